@@ -1,1 +1,25 @@
-int main() { return 0; }
+// Start-up: the file types, the application object with its menu bar, the main window, then the event loop.
+#include "app/App.h"
+#include "app/FileTypes.h"
+#include "app/Menu.h"
+#include "mainwindow/BannerPicture.h"
+#include "mainwindow/Window1.h"
+#include "platform/Application.h"
+
+int main(int argc, char** argv) {
+  platform::Runtime runtime(argc, argv);
+  App* app = nullptr;
+  runtime.Guard([&] {
+    FileTypes::Build();
+    app = new App;
+    app->SetMenuBar(&Menu::Instance());
+    platform::Application::Register(app);
+    Window1::Instance();
+    runtime.RunEventLoop();
+  });
+  ReleaseKestrune_banner2006_01();
+  platform::Window::ReleaseAll();
+  FileTypes::Release();
+  Menu::Release();
+  return runtime.Shutdown();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The main window: banner, introduction, the list of files to flatten, the counter, the save-folder choice,
+// the busy indicator and the work line.
+#include "platform/FolderItem.h"
+#include "platform/Window.h"
+
+class Window1 : public platform::Window {
+ public:
+  Window1();
+
+  // The one main window, created (and opened) on first use.
+  static Window1& Instance();
+
+  int offsetx = 0;
+  int offsety = 0;
+  platform::FolderItemPtr DestinationFolder;
+
+  void StaticTextVersion_Open();
+  void BevelButtonSavePath_Action();
+  bool Event_MouseDown(int x, int y);
+  void Event_MouseDrag(int x, int y);
+  void Event_EnableMenuItems();
+  void Event_Close();
+  bool _AboutKestrune_Action();
+  bool _Updates_Action();
+
+ private:
+  void BindEvents();
+  void AddMenuHandlers();
+};

@@ -1,0 +1,84 @@
+#include "platform/Application.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <exception>
+
+#include "BuildInfo.h"
+#include "platform/QtText.h"
+#include "platform/ResourceFork.h"
+
+namespace platform {
+namespace {
+
+Application* registered = nullptr;
+
+}  // namespace
+
+Application::Application() = default;
+Application::~Application() {
+  if (registered == this) registered = nullptr;
+}
+
+Application* Application::Instance() { return registered; }
+void Application::Register(Application* application) { registered = application; }
+
+int Application::MajorVersion() const { return build::kMajorVersion; }
+int Application::MinorVersion() const { return build::kMinorVersion; }
+int Application::BugVersion() const { return build::kBugVersion; }
+std::string Application::ShortVersion() const { return build::kShortVersion; }
+std::string Application::LongVersion() const { return build::kLongVersion; }
+
+ResourceFork& Application::GetResourceFork() const { return ResourceFork::Application(); }
+
+struct Runtime::Toolkit {
+  Toolkit(int& argc, char** argv) : app(argc, argv) {}
+  QApplication app;
+};
+
+Runtime::Runtime(int& argc, char** argv) : toolkit_(std::make_unique<Toolkit>(argc, argv)) {
+  QApplication::setApplicationName(QStringLiteral("Kestrune"));
+  QApplication::setApplicationVersion(QString::fromUtf8(build::kShortVersion));
+  QApplication::setDesktopFileName(QStringLiteral("kestrune"));
+  // Only the program's own Quit ends the run, as closing the main window does.
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+Runtime::~Runtime() = default;
+
+void Runtime::Guard(const std::function<void()>& steps) {
+  try {
+    steps();
+  } catch (const std::exception& error) {
+    QMessageBox::critical(
+        nullptr, QStringLiteral("Kestrune"),
+        QStringLiteral("An unexpected error occurred: %1").arg(QString::fromUtf8(error.what())));
+    exitStatus_ = 1;
+  }
+}
+
+void Runtime::RunEventLoop() { exitStatus_ = QApplication::exec(); }
+
+void Quit(int exitCode) { QCoreApplication::exit(exitCode); }
+
+void DoEvents() { QCoreApplication::processEvents(); }
+
+void MsgBox(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kestrune"), ToQt(text), QMessageBox::Ok);
+  box.exec();
+}
+
+FolderItemPtr SelectFolder() {
+  QFileDialog dialog;
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return nullptr;
+  return GetFolderItem(FromQt(dialog.selectedFiles().first()));
+}
+
+int MouseX() { return QCursor::pos().x(); }
+int MouseY() { return QCursor::pos().y(); }
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#include "platform/ControlFactory.h"
+
+#include <stdexcept>
+
+#include "platform/BevelButton.h"
+#include "platform/Canvas.h"
+#include "platform/ChasingArrows.h"
+#include "platform/Listbox.h"
+#include "platform/PushButton.h"
+#include "platform/StaticText.h"
+#include "platform/Timer.h"
+
+namespace platform {
+
+std::unique_ptr<Control> CreateControl(const ControlDesign& design, QWidget* parent) {
+  switch (design.cls) {
+    case ControlClass::StaticText:
+      return std::make_unique<StaticText>(design, parent);
+    case ControlClass::BevelButton:
+      return std::make_unique<BevelButton>(design, parent);
+    case ControlClass::PushButton:
+      return std::make_unique<PushButton>(design, parent);
+    case ControlClass::Canvas: {
+      auto canvas = std::make_unique<Canvas>(design, parent);
+      if (design.backdrop) canvas->SetBackdrop(design.backdrop());
+      return canvas;
+    }
+    case ControlClass::ChasingArrows:
+      return std::make_unique<ChasingArrows>(design, parent);
+    case ControlClass::Timer:
+      return std::make_unique<Timer>(design);
+    case ControlClass::Listbox:
+      return std::make_unique<Listbox>(design, parent);
+    case ControlClass::EditField:
+    case ControlClass::ProgressBar:
+      break;
+  }
+  throw std::invalid_argument("no such control class for " + std::string(design.name));
+}
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#include "platform/StaticText.h"
+
+#include <QEnterEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "platform/QtText.h"
+
+namespace platform {
+namespace {
+
+// A label that reports the pointer's entry, exit and presses to its control.
+class LabelWidget : public QLabel {
+ public:
+  LabelWidget(StaticText& owner, QWidget* parent) : QLabel(parent), owner_(owner) {}
+
+ protected:
+  void enterEvent(QEnterEvent* event) override {
+    if (owner_.MouseEnter) owner_.MouseEnter();
+    QLabel::enterEvent(event);
+  }
+  void leaveEvent(QEvent* event) override {
+    if (owner_.MouseExit) owner_.MouseExit();
+    QLabel::leaveEvent(event);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (!owner_.MouseDown) return QLabel::mousePressEvent(event);
+    const QPoint at = event->position().toPoint();
+    if (owner_.MouseDown(at.x(), at.y())) event->accept();
+  }
+
+ private:
+  StaticText& owner_;
+};
+
+}  // namespace
+
+StaticText::StaticText(const ControlDesign& design, QWidget* parent)
+    : Control(design, new LabelWidget(*this, parent)), label_(static_cast<QLabel*>(widget())) {
+  label_->setFont(DesignFont(design));
+  label_->setAlignment(ToQt(design.align) | Qt::AlignTop);
+  label_->setWordWrap(design.multiline);
+  label_->setTextFormat(Qt::PlainText);
+  SetText(std::string(design.text));
+  SetTextColor(design.textColor);
+}
+
+std::string StaticText::Text() const { return text_; }
+
+void StaticText::SetText(const std::string& text) {
+  text_ = text;
+  // Texts break lines with carriage returns; the label shows each as a line break.
+  label_->setText(ToQt(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+}
+
+Color StaticText::TextColor() const { return color_; }
+
+void StaticText::SetTextColor(Color color) {
+  color_ = color;
+  QPalette palette = label_->palette();
+  palette.setColor(QPalette::WindowText, ToQt(color));
+  label_->setPalette(palette);
+}
+
+}  // namespace platform
