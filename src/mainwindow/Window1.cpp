@@ -6,6 +6,7 @@
 #include "platform/Application.h"
 #include "platform/BevelButton.h"
 #include "platform/ImplicitInstance.h"
+#include "platform/Listbox.h"
 #include "platform/MenuBar.h"
 #include "platform/StaticText.h"
 
@@ -146,6 +147,16 @@ Window1& Window1::Instance() { return ImplicitInstance<Window1>::Get(); }
 
 void Window1::BindEvents() {
   Get<StaticText>("StaticTextVersion").Open = [this] { StaticTextVersion_Open(); };
+  Get<BevelButton>("BevelButtonDelete").Action = [this] { BevelButtonDelete_Action(); };
+  Listbox& list = Get<Listbox>("ListBox1");
+  list.CellTextPaint = [this](Graphics& g, int row, int column, int x, int y) {
+    return ListBox1_CellTextPaint(g, row, column, x, y);
+  };
+  list.CellBackgroundPaint = [this](Graphics& g, int row, int column) {
+    return ListBox1_CellBackgroundPaint(g, row, column);
+  };
+  list.Open = [this] { ListBox1_Open(); };
+  list.DropObject = [this](DragItem& obj, int action) { ListBox1_DropObject(obj, action); };
   Get<BevelButton>("BevelButtonSavePath").Action = [this] { BevelButtonSavePath_Action(); };
   MouseDownEvent = [this](int x, int y) { return Event_MouseDown(x, y); };
   MouseDragEvent = [this](int x, int y) { Event_MouseDrag(x, y); };

@@ -1,8 +1,15 @@
 #pragma once
 // The main window: banner, introduction, the list of files to flatten, the counter, the save-folder choice,
 // the busy indicator and the work line.
+#include <string>
+
 #include "platform/FolderItem.h"
 #include "platform/Window.h"
+
+namespace platform {
+class DragItem;
+class Graphics;
+}  // namespace platform
 
 class Window1 : public platform::Window {
  public:
@@ -16,6 +23,11 @@ class Window1 : public platform::Window {
   platform::FolderItemPtr DestinationFolder;
 
   void StaticTextVersion_Open();
+  void BevelButtonDelete_Action();
+  bool ListBox1_CellTextPaint(platform::Graphics& g, int row, int column, int x, int y);
+  bool ListBox1_CellBackgroundPaint(platform::Graphics& g, int row, int column);
+  void ListBox1_Open();
+  void ListBox1_DropObject(platform::DragItem& obj, int action);
   void BevelButtonSavePath_Action();
   bool Event_MouseDown(int x, int y);
   void Event_MouseDrag(int x, int y);
@@ -23,6 +35,7 @@ class Window1 : public platform::Window {
   void Event_Close();
   bool _AboutKestrune_Action();
   bool _Updates_Action();
+  std::string howmuchmovie();
 
  private:
   void BindEvents();

@@ -4,9 +4,11 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTimer>
 #include <exception>
 
 #include "BuildInfo.h"
+#include "platform/DocumentService.h"
 #include "platform/QtText.h"
 #include "platform/ResourceFork.h"
 
@@ -34,8 +36,9 @@ std::string Application::LongVersion() const { return build::kLongVersion; }
 ResourceFork& Application::GetResourceFork() const { return ResourceFork::Application(); }
 
 struct Runtime::Toolkit {
-  Toolkit(int& argc, char** argv) : app(argc, argv) {}
+  Toolkit(int& argc, char** argv) : app(argc, argv), documents(QCoreApplication::arguments().mid(1)) {}
   QApplication app;
+  DocumentService documents;
 };
 
 Runtime::Runtime(int& argc, char** argv) : toolkit_(std::make_unique<Toolkit>(argc, argv)) {
@@ -49,6 +52,7 @@ Runtime::Runtime(int& argc, char** argv) : toolkit_(std::make_unique<Toolkit>(ar
 Runtime::~Runtime() = default;
 
 void Runtime::Guard(const std::function<void()>& steps) {
+  if (toolkit_->documents.HandedOff()) return;
   try {
     steps();
   } catch (const std::exception& error) {
@@ -59,7 +63,10 @@ void Runtime::Guard(const std::function<void()>& steps) {
   }
 }
 
-void Runtime::RunEventLoop() { exitStatus_ = QApplication::exec(); }
+void Runtime::RunEventLoop() {
+  QTimer::singleShot(0, &toolkit_->documents, &DocumentService::Start);
+  exitStatus_ = QApplication::exec();
+}
 
 void Quit(int exitCode) { QCoreApplication::exit(exitCode); }
 

@@ -34,7 +34,8 @@ class Application {
 
   ResourceFork& GetResourceFork() const;
 
-  // A file that the system hands to the application to open.
+  // A file that the system hands to the application to open: those a start is given, once the event loop
+  // runs, and those a later start hands over while this one runs.
   std::function<void(FolderItemPtr)> OpenDocumentEvent;
 
  private:
@@ -48,9 +49,9 @@ class Runtime {
   ~Runtime();
 
   // Runs a step of start-up or the event loop; an exception that escapes it goes to the unhandled-exception
-  // handler, and the run goes on.
+  // handler, and the run goes on. A start that handed its files to a running Kestrune runs no steps.
   void Guard(const std::function<void()>& steps);
-  // Runs the event loop until the application quits.
+  // Runs the event loop until the application quits; the files the start was given are opened first.
   void RunEventLoop();
   // The run's exit status.
   int Shutdown() const { return exitStatus_; }
