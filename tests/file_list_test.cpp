@@ -133,6 +133,8 @@ struct RemoveCase {
   const char* counter;
 };
 
+void PrintTo(const RemoveCase& c, std::ostream* out) { *out << c.what; }
+
 class RemoveTest : public FileListTest, public ::testing::WithParamInterface<RemoveCase> {};
 
 TEST_P(RemoveTest, RemovesTheSelectedRowAndSelectsItsNeighbour) {

@@ -9,14 +9,21 @@
 #include "support/AppFixture.h"
 #include "support/FileListDriver.h"
 #include "support/MediaFixtures.h"
+#include "support/PrivateSessionBus.h"
 
 namespace {
 
 class OpenDocumentsTest : public AppFixture {
  protected:
+  // On a shared bus another test's Kestrune could take the well-known name, or the files, from this one.
+  static void SetUpTestSuite() {
+    AppFixture::SetUpTestSuite();
+    bus_ = new PrivateSessionBus;
+  }
+  static void TearDownTestSuite() { delete std::exchange(bus_, nullptr); }
+
   void SetUp() override {
-    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected())
-        << "needs a session bus: run under dbus-run-session";
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
     list_ = std::make_unique<FileListDriver>(Main());
   }
 
@@ -41,6 +48,7 @@ class OpenDocumentsTest : public AppFixture {
     return kestrune.exitStatus();
   }
 
+  static inline PrivateSessionBus* bus_ = nullptr;
   testsupport::TempDir folder_;
   std::unique_ptr<FileListDriver> list_;
 };

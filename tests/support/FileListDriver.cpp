@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 #include <stdexcept>
 
 #include "mainwindow/Window1.h"
@@ -32,8 +33,9 @@ FileListDriver::FileListDriver(Window1& window)
 DropOutcome FileListDriver::Drop(const QList<QUrl>& urls, Qt::DropActions actions) {
   QMimeData data;
   data.setUrls(urls);
-  QWidget* target = view_->viewport();
-  const QPoint at = target->rect().center();
+  // Sent to the window as the desktop's drag does, so that Qt finds the widget under the pointer.
+  QWindow* target = window_.widget()->windowHandle();
+  const QPoint at = view_->viewport()->mapTo(window_.widget(), view_->viewport()->rect().center());
   QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(target, &enter);
   QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
