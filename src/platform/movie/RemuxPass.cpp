@@ -1,0 +1,164 @@
+#include "platform/movie/RemuxPass.h"
+
+#include <memory>
+#include <vector>
+
+#include "platform/movie/GaplessTrim.h"
+#include "platform/movie/MovWriter.h"
+#include "platform/movie/PcmDecoder.h"
+#include "platform/movie/RemuxSource.h"
+#include "platform/movie/RemuxText.h"
+#include "platform/movie/StreamCoverage.h"
+#include "platform/movie/StreamPlan.h"
+#include "platform/movie/WaveHeader.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace platform::movie {
+namespace {
+
+using Action = StreamPlan::Action;
+
+constexpr const char* kIncomplete =
+    "some of its media is missing (the file is cut short, or it refers to media files that are not there)";
+
+struct Track {
+  Action action = Action::Drop;
+  int output = -1;
+  std::unique_ptr<PcmDecoder> decoder;
+  std::unique_ptr<GaplessTrim> trim;
+  StreamCoverage coverage;
+};
+
+class Pass {
+ public:
+  Pass(AVIOContext* output, const ReadProgress& progress) : writer_(output), progress_(progress) {}
+  ~Pass() { av_packet_free(&packet_); }
+
+  RemuxPassResult Run(const std::filesystem::path& source, std::int64_t movieAtomReserve) {
+    FlattenResult outcome = Prepare(source);
+    if (outcome.ok()) outcome = Begin(movieAtomReserve);
+    if (outcome.ok()) outcome = Transfer();
+    if (outcome.ok()) outcome = CheckComplete();
+    if (outcome.ok()) outcome = Finish();
+    return {outcome, written_};
+  }
+
+ private:
+  static FlattenResult Failed(const std::string& reason, int code) {
+    return FlattenResult::Failed(reason + " (" + AvErrorReason(code) + ")");
+  }
+
+  FlattenResult Prepare(const std::filesystem::path& path) {
+    if (std::string why = source_.Open(path); !why.empty()) return FlattenResult::Failed(why);
+    const AVFormatContext& in = *source_.context();
+    if (std::string(in.iformat->name) == "wav" && WaveDataCutShort(path))
+      return FlattenResult::Failed(kIncomplete);
+    tracks_.resize(in.nb_streams);
+    for (unsigned i = 0; i < in.nb_streams; ++i) {
+      if (FlattenResult added = AddTrack(*in.streams[i], tracks_[i]); !added.ok()) return added;
+    }
+    if (int code = writer_.TakeMetadataAndChapters(in); code < 0)
+      return Failed("its metadata could not be copied", code);
+    packet_ = av_packet_alloc();
+    return packet_ ? FlattenResult::Done() : Failed("the movie could not be started", AVERROR(ENOMEM));
+  }
+
+  FlattenResult AddTrack(const AVStream& stream, Track& track) {
+    const StreamPlan plan = PlanFor(stream);
+    track.action = plan.action;
+    if (plan.action == Action::Refuse) return FlattenResult::Failed(plan.refusal);
+    if (plan.action == Action::Drop) return FlattenResult::Done();
+    const AVCodecParameters* parameters = stream.codecpar;
+    AVRational timeBase = stream.time_base;
+    if (plan.action == Action::DecodeToPcm) {
+      std::string why;
+      if (!(track.decoder = PcmDecoder::Open(stream, why))) return FlattenResult::Failed(why);
+      parameters = &track.decoder->parameters();
+      timeBase = {1, parameters->sample_rate};
+    }
+    if (plan.action == Action::Copy && parameters->codec_type == AVMEDIA_TYPE_AUDIO)
+      track.trim = std::make_unique<GaplessTrim>(stream);
+    track.output = writer_.AddStream(stream, *parameters, timeBase);
+    return track.output >= 0 ? FlattenResult::Done() : Failed("the movie could not be started", track.output);
+  }
+
+  FlattenResult Begin(std::int64_t movieAtomReserve) {
+    const int code = writer_.Begin(movieAtomReserve);
+    return code >= 0 ? FlattenResult::Done() : Failed("the movie could not be started", code);
+  }
+
+  FlattenResult Transfer() {
+    int code = 0;
+    while ((code = av_read_frame(source_.context(), packet_)) >= 0) {
+      const FlattenResult routed = Route();
+      av_packet_unref(packet_);
+      if (!routed.ok()) return routed;
+      if (progress_ && !progress_(source_.position(), source_.size())) return FlattenResult::Cancelled();
+    }
+    if (code != AVERROR_EOF) return Failed("reading it failed", code);
+    for (Track& track : tracks_) {
+      if (!track.decoder) continue;
+      if ((code = track.decoder->Decode(nullptr, Sink(track))) < 0)
+        return Failed("its sound could not be decoded", code);
+    }
+    return FlattenResult::Done();
+  }
+
+  FlattenResult Route() {
+    if (packet_->stream_index < 0 || static_cast<size_t>(packet_->stream_index) >= tracks_.size())
+      return FlattenResult::Done();  // a stream that appeared after the header: not in the plan
+    Track& track = tracks_[packet_->stream_index];
+    if (track.output < 0) return FlattenResult::Done();
+    track.coverage.Add(*packet_);
+    if (track.decoder) {
+      const int code = track.decoder->Decode(packet_, Sink(track));
+      return code >= 0 ? FlattenResult::Done() : Failed("its sound could not be decoded", code);
+    }
+    if (track.trim) track.trim->Apply(*packet_);
+    const int code = Written(packet_, track);
+    return code >= 0 ? FlattenResult::Done() : Failed("writing the movie failed", code);
+  }
+
+  PcmDecoder::Sink Sink(const Track& track) {
+    return [this, &track](AVPacket* pcm) { return Written(pcm, track); };
+  }
+
+  int Written(AVPacket* packet, const Track& track) {
+    const int code = writer_.Write(packet, track.output);
+    if (code >= 0) ++written_;
+    return code;
+  }
+
+  FlattenResult CheckComplete() const {
+    const AVFormatContext& in = *source_.context();
+    for (unsigned i = 0; i < in.nb_streams; ++i) {
+      if (tracks_[i].output >= 0 && !tracks_[i].coverage.Complete(in, *in.streams[i]))
+        return FlattenResult::Failed(kIncomplete);
+    }
+    return FlattenResult::Done();
+  }
+
+  FlattenResult Finish() {
+    const int code = writer_.Finish();
+    return code >= 0 ? FlattenResult::Done() : Failed("the movie could not be finished", code);
+  }
+
+  RemuxSource source_;
+  MovWriter writer_;
+  const ReadProgress& progress_;
+  std::vector<Track> tracks_;
+  AVPacket* packet_ = nullptr;
+  std::uint64_t written_ = 0;
+};
+
+}  // namespace
+
+RemuxPassResult RunRemuxPass(const std::filesystem::path& source, AVIOContext* output,
+                             std::int64_t movieAtomReserve, const ReadProgress& progress) {
+  return Pass(output, progress).Run(source, movieAtomReserve);
+}
+
+}  // namespace platform::movie

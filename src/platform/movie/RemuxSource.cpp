@@ -1,0 +1,44 @@
+#include "platform/movie/RemuxSource.h"
+
+#include <system_error>
+
+#include "platform/movie/RemuxText.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace platform::movie {
+
+RemuxSource::~RemuxSource() { avformat_close_input(&context_); }
+
+std::string RemuxSource::Open(const std::filesystem::path& path) {
+  std::error_code error;
+  size_ = std::filesystem::file_size(path, error);
+  if (error) return AvErrorReason(AVERROR(error.value()));
+  if (size_ == 0) return "the file is empty";
+  AVDictionary* options = nullptr;
+  // A reference movie keeps its media in files beside it; the demuxer opens them only when asked to, and
+  // still refuses absolute paths and paths that leave the movie's folder.
+  av_dict_set(&options, "enable_drefs", "1", 0);
+  int code = avformat_open_input(&context_, path.c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (code == AVERROR_INVALIDDATA) return "it is not in a movie or audio format that Kestrune knows";
+  if (code < 0) return AvErrorReason(code);
+  code = avformat_find_stream_info(context_, nullptr);
+  if (code < 0) return AvErrorReason(code);
+  for (unsigned i = 0; i < context_->nb_streams; ++i) {
+    const AVStream* stream = context_->streams[i];
+    const AVMediaType type = stream->codecpar->codec_type;
+    if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) continue;
+    if (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO) return "";
+  }
+  return "it holds no sound or pictures";
+}
+
+std::uint64_t RemuxSource::position() const {
+  const int64_t at = context_ && context_->pb ? avio_tell(context_->pb) : 0;
+  return at > 0 ? static_cast<std::uint64_t>(at) : 0;
+}
+
+}  // namespace platform::movie

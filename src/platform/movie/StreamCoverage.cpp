@@ -1,0 +1,26 @@
+#include "platform/movie/StreamCoverage.h"
+
+#include <algorithm>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace platform::movie {
+
+void StreamCoverage::Add(const AVPacket& packet) {
+  if (packet.pts == AV_NOPTS_VALUE) return;
+  first_ = std::min(first_, packet.pts);
+  end_ = std::max(end_, packet.pts + packet.duration);
+  longest_ = std::max(longest_, packet.duration);
+}
+
+bool StreamCoverage::Complete(const AVFormatContext& source, const AVStream& stream) const {
+  // Durations guessed from the bit rate say nothing about the end of the file.
+  if (source.duration_estimation_method != AVFMT_DURATION_FROM_STREAM || stream.duration <= 0) return true;
+  if (end_ == INT64_MIN) return false;
+  // The last packet may be partial: within one packet's length is complete.
+  return end_ - first_ >= stream.duration - std::max<std::int64_t>(longest_, 1);
+}
+
+}  // namespace platform::movie
