@@ -1,24 +1,221 @@
-// The remux path: sources libavformat reads become fast-start QuickTime movies.
+// The remux path: every source that libavformat reads becomes a fast-start QuickTime movie with the same
+// tracks, packets or samples, chapters, timecode and tags; bad or cut-off sources fail with a clear message.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
-#include <fstream>
+#include <functional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/movie/Remuxer.h"
+#include "support/MediaFixtures.h"
+#include "support/ReferenceMovie.h"
 
 namespace fs = std::filesystem;
+using platform::movie::FlattenResult;
 using platform::movie::Remux;
 using platform::movie::RemuxProbe;
+using testsupport::Ffmpeg;
+using testsupport::Probe;
+using testsupport::TempDir;
 
-TEST(MovieRemux, WavBecomesAMovieThatFfprobeReads) {
-  const fs::path dir = fs::temp_directory_path() / ("remux_smoke_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path source = dir / "tone.wav", destination = dir / "tone.mov";
-  ASSERT_EQ(0, std::system(("ffmpeg -v error -f lavfi -i sine=d=1 -y " + source.string()).c_str()));
-  std::ofstream(destination).close();
-  EXPECT_EQ("", RemuxProbe(source));
-  EXPECT_TRUE(Remux(source, destination, {}).ok());
-  EXPECT_EQ(0, std::system(("ffprobe -v error " + destination.string()).c_str()));
-  fs::remove_all(dir);
+namespace {
+
+const std::vector<std::string> kTone{"-f", "lavfi", "-i", "sine=f=440:d=1.5:r=44100"};
+const std::vector<std::string> kStereoTone{"-f", "lavfi", "-i",
+                                           "aevalsrc=sin(440*2*PI*t)|sin(660*2*PI*t):d=1.5:s=44100"};
+const std::vector<std::string> kPicture{"-f", "lavfi", "-i", "testsrc2=d=1.5:s=160x120:r=25"};
+
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
 }
+
+// Title, artist and two chapters, in ffmpeg's metadata format.
+fs::path TagsAndChapters(const TempDir& dir) {
+  const fs::path file = dir / "tags.txt";
+  testsupport::WriteFile(file,
+                         ";FFMETADATA1\ntitle=Flatten Me\nartist=Kestrune Tests\n"
+                         "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=700\ntitle=Opening\n"
+                         "[CHAPTER]\nTIMEBASE=1/1000\nSTART=700\nEND=1500\ntitle=Closing\n");
+  return file;
+}
+
+// How a fixture's audio is compared: compressed audio by its packets, PCM (copied or decoded) by its samples.
+enum class Audio { Packets, Samples };
+
+struct Fixture {
+  std::string name;
+  Audio audio;
+  // Writes the source; returns the file that ffmpeg reads as its equal (itself but for a reference movie).
+  std::function<fs::path(const TempDir&, const fs::path&)> make;
+};
+
+Fixture Made(std::string name, Audio audio, std::vector<std::string> args) {
+  return {name, audio, [args](const TempDir&, const fs::path& file) {
+            Ffmpeg(Join({args, {file.string()}}));
+            return file;
+          }};
+}
+
+// INPUTS are media inputs, mapped whole, after the tags; CODEC the output options.
+Fixture Tagged(std::string name, Audio audio, std::vector<std::vector<std::string>> inputs,
+               std::vector<std::string> codec) {
+  return {name, audio, [inputs, codec](const TempDir& dir, const fs::path& file) {
+            std::vector<std::string> args{"-i", TagsAndChapters(dir).string()};
+            for (const auto& input : inputs) args = Join({args, input});
+            for (std::size_t i = 1; i <= inputs.size(); ++i) args = Join({args, {"-map", std::to_string(i)}});
+            Ffmpeg(Join({args, {"-map_metadata", "0", "-map_chapters", "0"}, codec, {file.string()}}));
+            return file;
+          }};
+}
+
+std::vector<Fixture> Fixtures() {
+  return {
+      Tagged("cbr tagged chapters.mp3", Audio::Packets, {kStereoTone},
+             {"-c:a", "libmp3lame", "-b:a", "128k"}),
+      Tagged("vbr tagged.mp3", Audio::Packets, {kTone},
+             {"-c:a", "libmp3lame", "-q:a", "4", "-map_chapters", "-1"}),
+      Made("pcm s16 \u00e9t\u00e9 \u2013 take 2.wav", Audio::Samples, kStereoTone),
+      Made("pcm u8.wav", Audio::Samples, Join({kTone, {"-c:a", "pcm_u8"}})),
+      Made("pcm s24.wav", Audio::Samples, Join({kStereoTone, {"-c:a", "pcm_s24le"}})),
+      Made("pcm s32.wav", Audio::Samples, Join({kTone, {"-c:a", "pcm_s32le"}})),
+      Made("float.wav", Audio::Samples, Join({kTone, {"-c:a", "pcm_f32le"}})),
+      Made("double.wav", Audio::Samples, Join({kTone, {"-c:a", "pcm_f64le"}})),
+      Made("alaw.wav", Audio::Samples, Join({kTone, {"-c:a", "pcm_alaw", "-ar", "8000"}})),
+      Made("ima adpcm.wav", Audio::Samples, Join({kStereoTone, {"-c:a", "adpcm_ima_wav"}})),
+      Made("ms adpcm.wav", Audio::Samples, Join({kTone, {"-c:a", "adpcm_ms"}})),
+      Made("g726.wav", Audio::Samples, Join({kTone, {"-c:a", "g726", "-ar", "8000"}})),
+      Made("gsm.wav", Audio::Samples, Join({kTone, {"-c:a", "libgsm_ms", "-ar", "8000"}})),
+      Tagged("pcm s16 tagged.aiff", Audio::Samples, {kStereoTone}, {"-map_chapters", "-1"}),
+      Made("pcm s8.aiff", Audio::Samples, Join({kTone, {"-c:a", "pcm_s8"}})),
+      Made("pcm s24.aiff", Audio::Samples, Join({kTone, {"-c:a", "pcm_s24be"}})),
+      Made("sowt.aifc", Audio::Samples, Join({kStereoTone, {"-c:a", "pcm_s16le", "-f", "aiff"}})),
+      Made("float.aifc", Audio::Samples, Join({kTone, {"-c:a", "pcm_f32be", "-f", "aiff"}})),
+      Made("ima4.aifc", Audio::Samples, Join({kStereoTone, {"-c:a", "adpcm_ima_qt", "-f", "aiff"}})),
+      Made("alac.caf", Audio::Packets, Join({kStereoTone, {"-c:a", "alac"}})),
+      Made("vorbis.ogg", Audio::Samples, Join({kStereoTone, {"-c:a", "libvorbis"}})),
+      Made("fragmented.mp4", Audio::Packets,
+           Join({kPicture,
+                 kTone,
+                 {"-c:v", "libx264", "-g", "10", "-c:a", "aac", "-movflags", "+frag_keyframe+empty_moov"}})),
+      Made("fragmented flac 24-bit.mp4", Audio::Samples,
+           Join({kTone,
+                 {"-c:a", "flac", "-sample_fmt", "s32", "-strict", "-2", "-movflags",
+                  "+frag_keyframe+empty_moov"}})),
+      Tagged("prores timecode chapters.mov", Audio::Samples, {kPicture, kStereoTone},
+             {"-c:v", "prores_ks", "-profile:v", "0", "-c:a", "pcm_s24le", "-timecode", "01:00:00:00"}),
+      {"reference.mov", Audio::Packets,
+       [](const TempDir& dir, const fs::path& file) {
+         Ffmpeg(Join({kPicture, kTone, {"-c:v", "libx264", "-c:a", "aac", (dir / "media.mov").string()}}));
+         testsupport::WriteReferenceMovie(dir / "media.mov", file);
+         return dir / "media.mov";
+       }},
+  };
+}
+
+std::string Command(const std::vector<std::string>& argv) {
+  const testsupport::CommandResult result = testsupport::Run(argv);
+  if (result.status != 0) throw std::runtime_error(argv[0] + " failed: " + result.err);
+  return result.out;
+}
+
+// The first audio stream decoded; 64-bit float holds every sample of every PCM width exactly.
+std::string Decoded(const fs::path& file) {
+  return Command({"ffmpeg", "-nostdin", "-v", "error", "-i", file.string(), "-map", "0:a:0", "-c:a",
+                  "pcm_f64le", "-f", "f64le", "-"});
+}
+
+// What ffprobe tells of a file, from one run: streams, duration, chapters, tags (title, artist, timecode).
+struct Summary {
+  int video = 0;
+  int audio = 0;
+  int sampleRate = 0;
+  int channels = 0;
+  double duration = 0;
+  std::vector<std::string> chapters;
+  std::set<std::string> tags;
+};
+
+Summary Summarize(const fs::path& file) {
+  const std::string out =
+      Command({"ffprobe", "-v", "error", "-of", "compact", "-show_entries",
+               "stream=codec_type,sample_rate,channels:stream_tags=timecode:format=duration:format_"
+               "tags=title,artist:chapter=start_time:chapter_tags=title",
+               file.string()});
+  Summary summary;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string section, field;
+    std::getline(fields, section, '|');
+    if (section == "chapter") summary.chapters.push_back(line);
+    while (std::getline(fields, field, '|')) {
+      if (field == "codec_type=video") ++summary.video;
+      if (field == "codec_type=audio") ++summary.audio;
+      if (field.rfind("sample_rate=", 0) == 0 && !summary.sampleRate)
+        summary.sampleRate = std::atoi(field.c_str() + 12);
+      if (field.rfind("channels=", 0) == 0 && !summary.channels)
+        summary.channels = std::atoi(field.c_str() + 9);
+      if (field.rfind("tag:", 0) == 0 && section != "chapter") summary.tags.insert(field);
+      if (section == "format" && field.rfind("duration=", 0) == 0)
+        summary.duration = std::stod(field.substr(9));
+    }
+  }
+  return summary;
+}
+
+fs::path Flattened(const fs::path& source, const fs::path& destination) {
+  testsupport::WriteFile(destination, "");
+  const FlattenResult result = Remux(source, destination, {});
+  if (!result.ok()) throw std::runtime_error(result.message);
+  return destination;
+}
+
+class MovieRemux : public ::testing::TestWithParam<Fixture> {};
+
+TEST_P(MovieRemux, KeepsTracksMediaChaptersAndTags) {
+  TempDir dir;
+  const Fixture& fixture = GetParam();
+  const fs::path source = dir / fixture.name;
+  const fs::path equal = fixture.make(dir, source);
+  const std::string sourceBytes = testsupport::ReadFile(source);
+  ASSERT_EQ("", RemuxProbe(source));
+  const fs::path result = Flattened(source, dir / "flat.mov");
+
+  EXPECT_EQ(sourceBytes, testsupport::ReadFile(source)) << "the source was modified";
+  EXPECT_TRUE(testsupport::MovieAtomFirst(result));
+  for (const auto& atom : testsupport::TopLevelAtoms(result)) EXPECT_NE("moof", atom.type);
+  const Summary before = Summarize(equal), after = Summarize(result);
+  EXPECT_EQ(before.video, after.video);
+  EXPECT_EQ(before.audio, after.audio);
+  EXPECT_EQ(before.chapters, after.chapters);
+  EXPECT_EQ(before.tags, after.tags);
+  if (before.video) {
+    EXPECT_EQ(testsupport::StreamHash(equal, "0:v:0"), testsupport::StreamHash(result, "0:v:0"));
+  }
+  const std::string samples = Decoded(equal);
+  if (fixture.audio == Audio::Packets) {
+    EXPECT_EQ(testsupport::StreamHash(equal, "0:a:0"), testsupport::StreamHash(result, "0:a:0"));
+  } else {
+    EXPECT_TRUE(samples == Decoded(result)) << "the decoded samples differ";
+  }
+  // An MP3's own duration counts the encoder's delay and padding; what FFmpeg decodes does not.
+  const double expected =
+      before.video ? before.duration : samples.size() / 8.0 / before.channels / before.sampleRate;
+  EXPECT_NEAR(expected, after.duration, expected / 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, MovieRemux, ::testing::ValuesIn(Fixtures()), [](const auto& info) {
+  std::string name = std::to_string(info.index) + "_";
+  for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+});
+
+}  // namespace

@@ -23,7 +23,7 @@ std::string RemuxSource::Open(const std::filesystem::path& path) {
   av_dict_set(&options, "enable_drefs", "1", 0);
   int code = avformat_open_input(&context_, path.c_str(), nullptr, &options);
   av_dict_free(&options);
-  if (code == AVERROR_INVALIDDATA) return "it is not in a movie or audio format that Kestrune knows";
+  if (code == AVERROR_INVALIDDATA) return "its contents match no movie or audio format Kestrune knows";
   if (code < 0) return AvErrorReason(code);
   code = avformat_find_stream_info(context_, nullptr);
   if (code < 0) return AvErrorReason(code);

@@ -10,6 +10,9 @@ namespace platform::movie {
 
 void StreamCoverage::Add(const AVPacket& packet) {
   if (packet.pts == AV_NOPTS_VALUE) return;
+  // Some demuxers (CAF) leave packet durations unset: the step from the previous packet stands in.
+  if (previous_ != INT64_MIN) longest_ = std::max(longest_, packet.pts - previous_);
+  previous_ = packet.pts;
   first_ = std::min(first_, packet.pts);
   end_ = std::max(end_, packet.pts + packet.duration);
   longest_ = std::max(longest_, packet.duration);

@@ -18,7 +18,8 @@ class StreamCoverage {
  private:
   std::int64_t first_ = INT64_MAX;
   std::int64_t end_ = INT64_MIN;
-  std::int64_t longest_ = 0;
+  std::int64_t previous_ = INT64_MIN;
+  std::int64_t longest_ = 0;  // the longest packet, by duration or by the step between packets
 };
 
 }  // namespace platform::movie
