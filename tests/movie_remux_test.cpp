@@ -219,3 +219,142 @@ INSTANTIATE_TEST_SUITE_P(Sources, MovieRemux, ::testing::ValuesIn(Fixtures()), [
 });
 
 }  // namespace
+
+namespace {
+
+void Truncate(const fs::path& file) { fs::resize_file(file, fs::file_size(file) * 6 / 10); }
+
+struct BadInput {
+  std::string name;
+  std::function<void(const TempDir&, const fs::path&)> make;
+  std::string reason;
+};
+
+BadInput CutShort(std::string name, std::vector<std::string> args) {
+  return {name,
+          [args](const TempDir&, const fs::path& file) {
+            Ffmpeg(Join({args, {file.string()}}));
+            Truncate(file);
+          },
+          "some of its media is missing"};
+}
+
+std::vector<BadInput> BadInputs() {
+  const std::string unknown = "its contents match no movie or audio format Kestrune knows";
+  return {
+      {"noise.wav",
+       [](const TempDir&, const fs::path& file) {
+         std::mt19937 random(7);
+         std::string bytes(65536, '\0');
+         for (char& byte : bytes) byte = static_cast<char>(random());
+         testsupport::WriteFile(file, bytes);
+       },
+       unknown},
+      {"empty.mov", [](const TempDir&, const fs::path& file) { testsupport::WriteFile(file, ""); },
+       "the file is empty"},
+      {"notes.mp4",
+       [](const TempDir&, const fs::path& file) {
+         testsupport::WriteFile(file, "Shopping list:\nmilk\neggs\n");
+       },
+       unknown},
+      {"captions.srt",
+       [](const TempDir&, const fs::path& file) {
+         testsupport::WriteFile(file, "1\n00:00:00,000 --> 00:00:01,000\nHello\n\n");
+       },
+       "it holds no sound or pictures"},
+      CutShort("cut.mp3", Join({kStereoTone, {"-c:a", "libmp3lame"}})),
+      CutShort("cut.wav", kStereoTone),
+      CutShort("cut.aiff", kStereoTone),
+      CutShort("cut fragmented.mp4",
+               Join({kPicture,
+                     kTone,
+                     {"-c:v", "libx264", "-c:a", "aac", "-movflags", "+frag_keyframe+empty_moov"}})),
+      CutShort("cut.mov",
+               Join({kPicture, kTone, {"-c:v", "libx264", "-c:a", "aac", "-movflags", "+faststart"}})),
+      {"orphan reference.mov",
+       [](const TempDir& dir, const fs::path& file) {
+         Ffmpeg(Join({kPicture, {"-c:v", "libx264", (dir / "media.mov").string()}}));
+         testsupport::WriteReferenceMovie(dir / "media.mov", file);
+         fs::remove(dir / "media.mov");
+       },
+       "some of its media is missing"},
+      {"flash.flv",
+       [](const TempDir&, const fs::path& file) {
+         Ffmpeg(Join({kPicture, {"-c:v", "flv", file.string()}}));
+       },
+       "its video format (flv1) cannot be stored in a QuickTime movie"},
+  };
+}
+
+class MovieRemuxFailure : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(MovieRemuxFailure, SaysWhichFileAndWhy) {
+  TempDir dir;
+  const BadInput& input = GetParam();
+  const fs::path source = dir / input.name, destination = dir / "flat.mov";
+  input.make(dir, source);
+  const std::string sourceBytes = testsupport::ReadFile(source);
+  std::string message = RemuxProbe(source);
+  if (message.empty()) {
+    testsupport::WriteFile(destination, "");
+    const FlattenResult result = Remux(source, destination, {});
+    EXPECT_EQ(FlattenResult::Status::Failed, result.status);
+    message = result.message;
+  }
+  EXPECT_NE(std::string::npos, message.find("\u201c" + input.name + "\u201d")) << message;
+  EXPECT_NE(std::string::npos, message.find(input.reason)) << message;
+  EXPECT_EQ(sourceBytes, testsupport::ReadFile(source));
+}
+
+INSTANTIATE_TEST_SUITE_P(BadSources, MovieRemuxFailure, ::testing::ValuesIn(BadInputs()),
+                         [](const auto& info) {
+                           std::string name = std::to_string(info.index) + "_";
+                           for (char c : info.param.name)
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+TEST(MovieRemuxProgress, CountsTheBytesOfBothRunsAndCancelsWhenAsked) {
+  TempDir dir;
+  const fs::path source = dir / "tone.wav", destination = dir / "flat.mov";
+  Ffmpeg(Join({kStereoTone, {source.string()}}));
+  const std::uint64_t size = fs::file_size(source);
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+  testsupport::WriteFile(destination, "");
+  ASSERT_TRUE(Remux(source, destination, [&](std::uint64_t done, std::uint64_t total) {
+                calls.emplace_back(done, total);
+                return true;
+              }).ok());
+  ASSERT_FALSE(calls.empty());
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(2 * size, calls[i].second);
+    if (i) {
+      EXPECT_LE(calls[i - 1].first, calls[i].first);
+    }
+  }
+  EXPECT_GT(calls.back().first, size);
+  EXPECT_LE(calls.back().first, 2 * size);
+
+  // Once while measuring, once while writing.
+  for (const std::uint64_t stopAt : {std::uint64_t{1}, size + 1}) {
+    testsupport::WriteFile(destination, "");
+    const FlattenResult result =
+        Remux(source, destination, [&](std::uint64_t done, std::uint64_t) { return done < stopAt; });
+    EXPECT_EQ(FlattenResult::Status::Cancelled, result.status) << stopAt;
+  }
+}
+
+// An MP3 starts with the encoder's delay and ends in padding; the movie's edit list cuts both away.
+TEST(MovieRemuxGapless, Mp3DelayAndPaddingBecomeTheEditList) {
+  TempDir dir;
+  const fs::path source = dir / "tone.mp3";
+  Ffmpeg(Join({kTone, {"-c:a", "libmp3lame", source.string()}}));
+  const fs::path result = Flattened(source, dir / "flat.mov");
+  EXPECT_NEAR(1.5, Summarize(result).duration, 0.001);
+  const std::string before = Decoded(source), after = Decoded(result);
+  ASSERT_EQ(1.5 * 44100 * 8, before.size());
+  // FFmpeg 5.1 applies the edit's start but plays on past its end, so only the beginning compares.
+  EXPECT_TRUE(after.compare(0, before.size(), before) == 0) << "the delay was not cut away";
+}
+
+}  // namespace
