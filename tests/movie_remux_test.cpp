@@ -126,10 +126,23 @@ std::string Command(const std::vector<std::string>& argv) {
   return result.out;
 }
 
-// The first audio stream decoded; 64-bit float holds every sample of every PCM width exactly.
-std::string Decoded(const fs::path& file) {
-  return Command({"ffmpeg", "-nostdin", "-v", "error", "-i", file.string(), "-map", "0:a:0", "-c:a",
-                  "pcm_f64le", "-f", "f64le", "-"});
+struct Media {
+  std::string hashes;  // the packets of the first video stream and, when compared by packets, the first audio
+  std::string
+      samples;  // the first audio stream decoded, as 64-bit floats, which hold every PCM sample exactly
+};
+
+// One ffmpeg run per file: starting ffmpeg costs more than the work on these small files.
+Media ReadMedia(const fs::path& file, bool video, Audio audio) {
+  const fs::path hashes = file.string() + ".md5";
+  std::vector<std::string> args{"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", file.string()};
+  if (video) args = Join({args, {"-map", "0:v:0"}});
+  if (audio == Audio::Packets) args = Join({args, {"-map", "0:a:0"}});
+  if (video || audio == Audio::Packets)
+    args = Join({args, {"-c", "copy", "-f", "streamhash", "-hash", "md5", hashes.string()}});
+  Media media{"", Command(Join({args, {"-map", "0:a:0", "-c:a", "pcm_f64le", "-f", "f64le", "-"}}))};
+  if (fs::exists(hashes)) media.hashes = testsupport::ReadFile(hashes);
+  return media;
 }
 
 // What ffprobe tells of a file, from one run: streams, duration, chapters, tags (title, artist, timecode).
@@ -197,18 +210,14 @@ TEST_P(MovieRemux, KeepsTracksMediaChaptersAndTags) {
   EXPECT_EQ(before.audio, after.audio);
   EXPECT_EQ(before.chapters, after.chapters);
   EXPECT_EQ(before.tags, after.tags);
-  if (before.video) {
-    EXPECT_EQ(testsupport::StreamHash(equal, "0:v:0"), testsupport::StreamHash(result, "0:v:0"));
-  }
-  const std::string samples = Decoded(equal);
-  if (fixture.audio == Audio::Packets) {
-    EXPECT_EQ(testsupport::StreamHash(equal, "0:a:0"), testsupport::StreamHash(result, "0:a:0"));
-  } else {
-    EXPECT_TRUE(samples == Decoded(result)) << "the decoded samples differ";
-  }
+  const Media original = ReadMedia(equal, before.video, fixture.audio);
+  const Media flattened = ReadMedia(result, before.video, fixture.audio);
+  EXPECT_EQ(original.hashes, flattened.hashes);
+  if (fixture.audio == Audio::Samples)
+    EXPECT_TRUE(original.samples == flattened.samples) << "the samples differ";
   // An MP3's own duration counts the encoder's delay and padding; what FFmpeg decodes does not.
   const double expected =
-      before.video ? before.duration : samples.size() / 8.0 / before.channels / before.sampleRate;
+      before.video ? before.duration : original.samples.size() / 8.0 / before.channels / before.sampleRate;
   EXPECT_NEAR(expected, after.duration, expected / 100);
 }
 
@@ -351,7 +360,8 @@ TEST(MovieRemuxGapless, Mp3DelayAndPaddingBecomeTheEditList) {
   Ffmpeg(Join({kTone, {"-c:a", "libmp3lame", source.string()}}));
   const fs::path result = Flattened(source, dir / "flat.mov");
   EXPECT_NEAR(1.5, Summarize(result).duration, 0.001);
-  const std::string before = Decoded(source), after = Decoded(result);
+  const std::string before = ReadMedia(source, false, Audio::Samples).samples;
+  const std::string after = ReadMedia(result, false, Audio::Samples).samples;
   ASSERT_EQ(1.5 * 44100 * 8, before.size());
   // FFmpeg 5.1 applies the edit's start but plays on past its end, so only the beginning compares.
   EXPECT_TRUE(after.compare(0, before.size(), before) == 0) << "the delay was not cut away";
