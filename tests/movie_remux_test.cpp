@@ -213,8 +213,9 @@ TEST_P(MovieRemux, KeepsTracksMediaChaptersAndTags) {
   const Media original = ReadMedia(equal, before.video, fixture.audio);
   const Media flattened = ReadMedia(result, before.video, fixture.audio);
   EXPECT_EQ(original.hashes, flattened.hashes);
-  if (fixture.audio == Audio::Samples)
-    EXPECT_TRUE(original.samples == flattened.samples) << "the samples differ";
+  if (fixture.audio == Audio::Samples) {
+    EXPECT_TRUE(original.samples == flattened.samples) << "the decoded samples differ";
+  }
   // An MP3's own duration counts the encoder's delay and padding; what FFmpeg decodes does not.
   const double expected =
       before.video ? before.duration : original.samples.size() / 8.0 / before.channels / before.sampleRate;
