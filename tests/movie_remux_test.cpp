@@ -82,7 +82,7 @@ std::vector<Fixture> Fixtures() {
              {"-c:a", "libmp3lame", "-b:a", "128k"}),
       Tagged("vbr tagged.mp3", Audio::Packets, {kTone},
              {"-c:a", "libmp3lame", "-q:a", "4", "-map_chapters", "-1"}),
-      Made("pcm s16 \u00e9t\u00e9 \u2013 take 2.wav", Audio::Samples, kStereoTone),
+      Made("mix:\u00e9t\u00e9 \u2013 take 2.wav", Audio::Samples, kStereoTone),
       Made("pcm u8.wav", Audio::Samples, Join({kTone, {"-c:a", "pcm_u8"}})),
       Made("pcm s24.wav", Audio::Samples, Join({kStereoTone, {"-c:a", "pcm_s24le"}})),
       Made("pcm s32.wav", Audio::Samples, Join({kTone, {"-c:a", "pcm_s32le"}})),
@@ -352,6 +352,21 @@ TEST(MovieRemuxProgress, CountsTheBytesOfBothRunsAndCancelsWhenAsked) {
         Remux(source, destination, [&](std::uint64_t done, std::uint64_t) { return done < stopAt; });
     EXPECT_EQ(FlattenResult::Status::Cancelled, result.status) << stopAt;
   }
+}
+
+// FFmpeg takes "name:" at the start of a bare path for a protocol; a file may well be called that.
+TEST(MovieRemuxNames, ARelativeNameWithAColonIsAFile) {
+  TempDir dir;
+  Ffmpeg(Join({kTone, {(dir / "take:2.wav").string()}}));
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir.path());
+  testsupport::WriteFile("flat:2.mov", "");
+  const std::string probed = RemuxProbe("take:2.wav");
+  const FlattenResult result = Remux("take:2.wav", "flat:2.mov", {});
+  fs::current_path(previous);
+  EXPECT_EQ("", probed);
+  EXPECT_TRUE(result.ok()) << result.message;
+  EXPECT_TRUE(testsupport::MovieAtomFirst(dir / "flat:2.mov"));
 }
 
 // An MP3 starts with the encoder's delay and ends in padding; the movie's edit list cuts both away.

@@ -21,7 +21,7 @@ std::string RemuxSource::Open(const std::filesystem::path& path) {
   // A reference movie keeps its media in files beside it; the demuxer opens them only when asked to, and
   // still refuses absolute paths and paths that leave the movie's folder.
   av_dict_set(&options, "enable_drefs", "1", 0);
-  int code = avformat_open_input(&context_, path.c_str(), nullptr, &options);
+  int code = avformat_open_input(&context_, FileUrl(path).c_str(), nullptr, &options);
   av_dict_free(&options);
   if (code == AVERROR_INVALIDDATA) return "its contents match no movie or audio format Kestrune knows";
   if (code < 0) return AvErrorReason(code);

@@ -8,6 +8,8 @@ extern "C" {
 
 namespace platform::movie {
 
+std::string FileUrl(const std::filesystem::path& path) { return "file:" + path.string(); }
+
 std::string QuotedName(const std::filesystem::path& path) {
   return "\u201c" + path.filename().string() + "\u201d";
 }

@@ -1,9 +1,13 @@
 #pragma once
-// Wording shared by the remux path: the source's name as users see it, and FFmpeg errors as plain reasons.
+// Names shared by the remux path: files as FFmpeg must be given them and as users see them, and FFmpeg
+// errors as plain reasons.
 #include <filesystem>
 #include <string>
 
 namespace platform::movie {
+
+// The path as an FFmpeg URL: a bare name with a colon ("take:2.wav") would be taken for a protocol.
+std::string FileUrl(const std::filesystem::path& path);
 
 // The file name in curly quotes, the way every message names the source.
 std::string QuotedName(const std::filesystem::path& path);

@@ -39,7 +39,7 @@ std::int64_t Reserve(const MovieAtomMeter& meter, std::uint64_t packets) {
 FlattenResult WriteMovie(const std::filesystem::path& source, const std::filesystem::path& destination,
                          std::int64_t reserve, const ProgressCallback& progress) {
   AVIOContext* output = nullptr;
-  int code = avio_open(&output, destination.c_str(), AVIO_FLAG_WRITE);
+  int code = avio_open(&output, FileUrl(destination).c_str(), AVIO_FLAG_WRITE);
   if (code < 0)
     return FlattenResult::Failed("the destination could not be written (" + AvErrorReason(code) + ")");
   const RemuxPassResult written = RunRemuxPass(source, output, reserve, Half(progress, 1));
