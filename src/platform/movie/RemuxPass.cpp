@@ -25,8 +25,7 @@ constexpr const char* kIncomplete =
     "some of its media is missing (the file is cut short, or it refers to media files that are not there)";
 
 struct Track {
-  Action action = Action::Drop;
-  int output = -1;
+  int output = -1;  // the movie's track, or -1 when the stream is left out
   std::unique_ptr<PcmDecoder> decoder;
   std::unique_ptr<GaplessTrim> trim;
   StreamCoverage coverage;
@@ -68,7 +67,6 @@ class Pass {
 
   FlattenResult AddTrack(const AVStream& stream, Track& track) {
     const StreamPlan plan = PlanFor(stream);
-    track.action = plan.action;
     if (plan.action == Action::Refuse) return FlattenResult::Failed(plan.refusal);
     if (plan.action == Action::Drop) return FlattenResult::Done();
     const AVCodecParameters* parameters = stream.codecpar;

@@ -63,9 +63,10 @@ FlattenResult Remux(const std::filesystem::path& source, const std::filesystem::
   MovieAtomMeter meter;
   const RemuxPassResult measured = RunRemuxPass(source, meter.io(), 0, Half(progress, 0));
   if (!measured.outcome.ok()) return Named(source, measured.outcome);
+  if (meter.MovieAtomSize() == 0)
+    return Named(source, FlattenResult::Failed("the movie writer laid out the movie in an unexpected way"));
   const std::int64_t reserve = Reserve(meter, measured.packets);
-  if (meter.MovieAtomSize() == 0 || reserve < 0)
-    return Named(source, FlattenResult::Failed("its movie atom would be too large for a fast-start movie"));
+  if (reserve < 0) return Named(source, FlattenResult::Failed("its movie atom would be larger than 2 GB"));
   return Named(source, WriteMovie(source, destination, reserve, progress));
 }
 
