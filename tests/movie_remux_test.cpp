@@ -369,6 +369,16 @@ TEST(MovieRemuxNames, ARelativeNameWithAColonIsAFile) {
   EXPECT_TRUE(testsupport::MovieAtomFirst(dir / "flat:2.mov"));
 }
 
+// Writing into /dev/full fails the way a full disk does: the flatten must fail, not report success.
+TEST(MovieRemuxDisk, AFullDiskIsAFailureThatSaysSo) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  TempDir dir;
+  Ffmpeg(Join({kStereoTone, {(dir / "tone.wav").string()}}));
+  const FlattenResult result = Remux(dir / "tone.wav", "/dev/full", {});
+  EXPECT_EQ(FlattenResult::Status::Failed, result.status);
+  EXPECT_NE(std::string::npos, result.message.find("no space is left on the disk")) << result.message;
+}
+
 // An MP3 starts with the encoder's delay and ends in padding; the movie's edit list cuts both away.
 TEST(MovieRemuxGapless, Mp3DelayAndPaddingBecomeTheEditList) {
   TempDir dir;
