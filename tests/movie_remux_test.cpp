@@ -12,9 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/movie/MovieAtomMeter.h"
 #include "platform/movie/Remuxer.h"
 #include "support/MediaFixtures.h"
 #include "support/ReferenceMovie.h"
+
+extern "C" {
+#include <libavformat/avio.h>
+}
 
 namespace fs = std::filesystem;
 using platform::movie::FlattenResult;
@@ -377,6 +382,30 @@ TEST(MovieRemuxDisk, AFullDiskIsAFailureThatSaysSo) {
   const FlattenResult result = Remux(dir / "tone.wav", "/dev/full", {});
   EXPECT_EQ(FlattenResult::Status::Failed, result.status);
   EXPECT_NE(std::string::npos, result.message.find("no space is left on the disk")) << result.message;
+}
+
+// What the muxer writes for media past 4 GiB, without writing gigabytes: 'ftyp', a 64-bit 'mdat' over the
+// 'wide' placeholder (the meter only counts the bytes in between), then the movie atom.
+TEST(MovieAtomMeter, ReservesRoomForLargerOffsetsPastFourGigabytes) {
+  platform::movie::MovieAtomMeter meter;
+  AVIOContext* io = meter.io();
+  const std::uint64_t media = 5ull << 30;
+  avio_write(io,
+             reinterpret_cast<const unsigned char*>("\0\0\0\x14"
+                                                    "ftypqt  \0\0\0\0qt  "),
+             20);
+  avio_wb32(io, 1);
+  avio_write(io, reinterpret_cast<const unsigned char*>("mdat"), 4);
+  avio_wb64(io, media);
+  avio_seek(io, 20 + media, SEEK_SET);
+  avio_wb32(io, 1000);
+  avio_write(io, reinterpret_cast<const unsigned char*>("moov"), 4);
+  avio_seek(io, 20 + media + 1000 - 1, SEEK_SET);
+  avio_w8(io, 0);
+  avio_flush(io);
+  EXPECT_EQ(20 + media, meter.MediaEnd());
+  EXPECT_EQ(1000u, meter.MovieAtomSize());
+  EXPECT_EQ(1000 + 8 + 4 * 300 + 4096, meter.Reserve(300));
 }
 
 // An MP3 starts with the encoder's delay and ends in padding; the movie's edit list cuts both away.

@@ -1,6 +1,7 @@
 #include "platform/movie/MovieAtomMeter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 extern "C" {
@@ -78,6 +79,16 @@ std::uint64_t MovieAtomMeter::MediaEnd() const {
 std::uint64_t MovieAtomMeter::MovieAtomSize() const {
   const std::uint64_t end = MediaEnd();
   return end ? size_ - end : 0;
+}
+
+// The real run's chunk offsets are larger by the reserve; if that pushes them past 32 bits the muxer switches
+// to 64-bit offsets, 4 more bytes per chunk (at most one chunk per packet). The 'free' atom after the movie
+// atom takes up whatever is left over.
+std::int64_t MovieAtomMeter::Reserve(std::uint64_t packets) const {
+  if (MovieAtomSize() == 0) return -1;
+  std::uint64_t reserve = MovieAtomSize() + 8;
+  if (MediaEnd() + reserve > UINT32_MAX) reserve += 4 * packets + 4096;
+  return reserve <= INT_MAX ? static_cast<std::int64_t>(reserve) : -1;
 }
 
 }  // namespace platform::movie

@@ -22,6 +22,10 @@ class MovieAtomMeter {
   std::uint64_t MovieAtomSize() const;
   std::uint64_t MediaEnd() const;  // where 'mdat' ends
 
+  // The bytes to reserve for the movie atom when the same media is written again after that reserve, given
+  // how many packets there are; -1 when it does not fit the muxer's option or the layout was unexpected.
+  std::int64_t Reserve(std::uint64_t packets) const;
+
  private:
   static int Write(void* opaque, uint8_t* data, int size);
   static int64_t Seek(void* opaque, int64_t offset, int whence);

@@ -1,6 +1,5 @@
 #include "platform/movie/Remuxer.h"
 
-#include <climits>
 #include <cstdint>
 
 #include "platform/movie/MovieAtomMeter.h"
@@ -25,15 +24,6 @@ ReadProgress Half(const ProgressCallback& progress, int half) {
   return [&progress, half](std::uint64_t read, std::uint64_t size) {
     return !progress || progress(half * size + read, 2 * size);
   };
-}
-
-// Room for the movie atom ahead of the media. The real run's chunk offsets are larger by the reserve; if that
-// pushes them past 32 bits the muxer switches to 64-bit offsets, 4 more bytes per chunk (at most one chunk
-// per packet), and the 'free' atom after the movie atom takes up whatever is left over.
-std::int64_t Reserve(const MovieAtomMeter& meter, std::uint64_t packets) {
-  std::uint64_t reserve = meter.MovieAtomSize() + 8;
-  if (meter.MediaEnd() + reserve > UINT32_MAX) reserve += 4 * packets + 4096;
-  return reserve <= INT_MAX ? static_cast<std::int64_t>(reserve) : -1;
 }
 
 FlattenResult WriteMovie(const std::filesystem::path& source, const std::filesystem::path& destination,
@@ -63,10 +53,9 @@ FlattenResult Remux(const std::filesystem::path& source, const std::filesystem::
   MovieAtomMeter meter;
   const RemuxPassResult measured = RunRemuxPass(source, meter.io(), 0, Half(progress, 0));
   if (!measured.outcome.ok()) return Named(source, measured.outcome);
-  if (meter.MovieAtomSize() == 0)
-    return Named(source, FlattenResult::Failed("the movie writer laid out the movie in an unexpected way"));
-  const std::int64_t reserve = Reserve(meter, measured.packets);
-  if (reserve < 0) return Named(source, FlattenResult::Failed("its movie atom would be larger than 2 GB"));
+  const std::int64_t reserve = meter.Reserve(measured.packets);
+  if (reserve < 0)
+    return Named(source, FlattenResult::Failed("its movie atom cannot be placed ahead of its media"));
   return Named(source, WriteMovie(source, destination, reserve, progress));
 }
 
