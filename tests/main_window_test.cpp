@@ -149,4 +149,16 @@ TEST_F(MainWindowTest, ClosingTheMainWindowEndsTheRunWithStatusZero) {
   EXPECT_EQ(platform::ImplicitInstance<Window1>::Existing(), nullptr);
 }
 
+TEST_F(MainWindowTest, ClosedWindowOutlivesTheYieldOfAHandlerStillRunningOnIt) {
+  Window1& window = Main();
+  QTimer::singleShot(0, [&window] { window.Close(); });
+  // A handler yields twice while the close comes in; the window must still be whole afterwards.
+  platform::DoEvents();
+  platform::DoEvents();
+  EXPECT_EQ(platform::ImplicitInstance<Window1>::Existing(), nullptr);
+  EXPECT_EQ(window.Width(), 492);
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QApplication::exec();
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/DocumentService.h"
 #include "platform/QtText.h"
 #include "platform/ResourceFork.h"
+#include "platform/Yield.h"
 
 namespace platform {
 namespace {
@@ -70,7 +71,10 @@ void Runtime::RunEventLoop() {
 
 void Quit(int exitCode) { QCoreApplication::exit(exitCode); }
 
-void DoEvents() { QCoreApplication::processEvents(); }
+void DoEvents() {
+  YieldScope yielding;
+  QCoreApplication::processEvents();
+}
 
 void MsgBox(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kestrune"), ToQt(text), QMessageBox::Ok);

@@ -15,6 +15,7 @@
 #include "platform/MenuBar.h"
 #include "platform/MouseCursor.h"
 #include "platform/QtText.h"
+#include "platform/Yield.h"
 
 namespace platform {
 namespace {
@@ -116,7 +117,7 @@ Window::~Window() {
   LiveWindows().erase(this);
   controls_.clear();
   if (menuBar_) menuBar_->Detach();
-  delete frame_;
+  delete std::exchange(frame_, nullptr);
 }
 
 void Window::Open() {
@@ -200,11 +201,20 @@ void Window::HandleClose() {
   Discard();
 }
 
-// The window is gone at once for its implicit instance; the object itself goes once its event has returned.
+// The window is gone at once for its implicit instance; the object itself goes once control is back in the
+// event loop, never inside a yield of a handler that may still be using it.
 void Window::Discard() {
   if (gone_) std::exchange(gone_, nullptr)();
   frame_->hide();
-  QTimer::singleShot(0, frame_, [this] { delete this; });
+  QTimer::singleShot(0, frame_, [this] { Reap(); });
+}
+
+void Window::Reap() {
+  if (!Yielding()) {
+    delete this;
+    return;
+  }
+  QTimer::singleShot(1, frame_, [this] { Reap(); });
 }
 
 void Window::ReleaseAll() {

@@ -79,6 +79,7 @@ class Window {
   void HandleClose();
   void LayOutControls(int width, int height);
   void Discard();
+  void Reap();
 
   WindowDesign design_;
   std::vector<ControlDesign> controlDesigns_;
