@@ -40,42 +40,53 @@ PcmFormat PcmFor(AVSampleFormat format, int bitsPerRawSample) {
 }  // namespace
 
 std::unique_ptr<PcmDecoder> PcmDecoder::Open(const AVStream& stream, std::string& why) {
-  const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
   std::unique_ptr<PcmDecoder> decoder(new PcmDecoder);
-  decoder->decoder_ = avcodec_alloc_context3(codec);
-  decoder->parameters_ = avcodec_parameters_alloc();
-  decoder->frame_ = av_frame_alloc();
-  decoder->packet_ = av_packet_alloc();
-  AVCodecContext* context = decoder->decoder_;
   const std::string name = avcodec_get_name(stream.codecpar->codec_id);
-  if (!codec || !context || !decoder->parameters_ || !decoder->frame_ || !decoder->packet_ ||
-      avcodec_parameters_to_context(context, stream.codecpar) < 0 ||
-      (context->pkt_timebase = stream.time_base, avcodec_open2(context, codec, nullptr) < 0)) {
+  if (!decoder->StartDecoder(stream)) {
     why = "its sound (" + name + ") cannot be decoded";
     return nullptr;
   }
-  AVSampleFormat format = context->sample_fmt;
-  if (format == AV_SAMPLE_FMT_NONE) format = static_cast<AVSampleFormat>(stream.codecpar->format);
-  const int rawBits =
-      context->bits_per_raw_sample ? context->bits_per_raw_sample : stream.codecpar->bits_per_raw_sample;
-  const PcmFormat pcm = PcmFor(format, rawBits);
-  if (pcm.codec == AV_CODEC_ID_NONE || context->sample_rate <= 0 || context->ch_layout.nb_channels <= 0) {
+  if (!decoder->DescribePcm(stream)) {
     why = "its sound (" + name + ") decodes to samples that a QuickTime movie cannot hold";
     return nullptr;
   }
-  AVCodecParameters& out = *decoder->parameters_;
+  return decoder;
+}
+
+bool PcmDecoder::StartDecoder(const AVStream& stream) {
+  const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+  decoder_ = avcodec_alloc_context3(codec);
+  frame_ = av_frame_alloc();
+  packet_ = av_packet_alloc();
+  if (!codec || !decoder_ || !frame_ || !packet_ ||
+      avcodec_parameters_to_context(decoder_, stream.codecpar) < 0)
+    return false;
+  decoder_->pkt_timebase = stream.time_base;
+  return avcodec_open2(decoder_, codec, nullptr) >= 0;
+}
+
+bool PcmDecoder::DescribePcm(const AVStream& stream) {
+  AVSampleFormat format = decoder_->sample_fmt;
+  if (format == AV_SAMPLE_FMT_NONE) format = static_cast<AVSampleFormat>(stream.codecpar->format);
+  const int rawBits =
+      decoder_->bits_per_raw_sample ? decoder_->bits_per_raw_sample : stream.codecpar->bits_per_raw_sample;
+  const PcmFormat pcm = PcmFor(format, rawBits);
+  if (pcm.codec == AV_CODEC_ID_NONE || decoder_->sample_rate <= 0 || decoder_->ch_layout.nb_channels <= 0 ||
+      !(parameters_ = avcodec_parameters_alloc()))
+    return false;
+  AVCodecParameters& out = *parameters_;
   out.codec_type = AVMEDIA_TYPE_AUDIO;
   out.codec_id = pcm.codec;
   out.format = av_get_packed_sample_fmt(format);
-  out.sample_rate = context->sample_rate;
-  av_channel_layout_copy(&out.ch_layout, &context->ch_layout);
+  out.sample_rate = decoder_->sample_rate;
+  if (av_channel_layout_copy(&out.ch_layout, &decoder_->ch_layout) < 0) return false;
   out.bits_per_coded_sample = pcm.bytes * 8;
   out.bits_per_raw_sample = pcm.codec == AV_CODEC_ID_PCM_S24LE ? 24 : 0;
   out.block_align = pcm.bytes * out.ch_layout.nb_channels;
   out.bit_rate = int64_t{out.block_align} * 8 * out.sample_rate;
-  decoder->sampleFormat_ = format;
-  decoder->bytesPerSample_ = pcm.bytes;
-  return decoder;
+  sampleFormat_ = format;
+  bytesPerSample_ = pcm.bytes;
+  return true;
 }
 
 PcmDecoder::~PcmDecoder() {

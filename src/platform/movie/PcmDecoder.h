@@ -30,6 +30,8 @@ class PcmDecoder {
 
  private:
   PcmDecoder() = default;
+  bool StartDecoder(const AVStream& stream);
+  bool DescribePcm(const AVStream& stream);  // chooses the PCM format from what the decoder gives
   int Pack(const AVFrame& frame, const Sink& sink);
 
   AVCodecContext* decoder_ = nullptr;
