@@ -56,15 +56,15 @@ void Drain(int outFd, int errFd, std::string& out, std::string& err) {
 }  // namespace
 
 CommandResult Run(const std::vector<std::string>& argv) {
+  // Close-on-exec, so that programs started at the same time from other threads do not hold these open.
   int outPipe[2], errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
+  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-  for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
-    posix_spawn_file_actions_addclose(&actions, fd);
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -100,6 +100,16 @@ void Ffmpeg(const std::vector<std::string>& args) {
   std::vector<std::string> argv{"ffmpeg", "-nostdin", "-v", "error", "-y"};
   argv.insert(argv.end(), args.begin(), args.end());
   Checked(argv);
+}
+
+void MakeTestMovie(const fs::path& file, const std::vector<std::string>& extra) {
+  std::vector<std::string> args{"-f",   "lavfi",   "-i",       "testsrc2=d=2:s=160x120:r=25",
+                                "-f",   "lavfi",   "-i",       "sine=d=2:f=440",
+                                "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                "-c:a", "aac"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  args.push_back(file.string());
+  Ffmpeg(args);
 }
 
 std::string FrameMd5(const fs::path& file) {

@@ -28,11 +28,15 @@ struct CommandResult {
   std::string err;
 };
 
-// Runs a program (looked up in PATH, no shell) and collects its output.
+// Runs a program (looked up in PATH, no shell) and collects its output; safe to call from several threads.
 CommandResult Run(const std::vector<std::string>& argv);
 
 // Runs `ffmpeg -nostdin -v error -y ARGS...`; throws std::runtime_error with ffmpeg's message on failure.
 void Ffmpeg(const std::vector<std::string>& args);
+
+// A two-second 160x120 H.264 and AAC movie with the movie atom at the end (ffmpeg's default), written with
+// `extra` ffmpeg output options (e.g. {"-movflags", "+faststart"}).
+void MakeTestMovie(const std::filesystem::path& file, const std::vector<std::string>& extra = {});
 
 // `ffmpeg -v error -i FILE -map 0 -c copy -f framemd5 -`: every packet's stream, timestamps, size and hash.
 std::string FrameMd5(const std::filesystem::path& file);

@@ -1,0 +1,88 @@
+#include "platform/movie/Movie.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/movie/BlockSharing.h"
+#include "platform/movie/Destination.h"
+#include "platform/movie/MovieProbe.h"
+#include "platform/movie/ProgressMeter.h"
+#include "platform/movie/Relocator.h"
+#include "platform/movie/Remuxer.h"
+#include "platform/movie/UserText.h"
+
+namespace platform::movie {
+
+struct Movie::State {
+  State(const std::filesystem::path& source, UniqueFd fd, const struct stat& status)
+      : path(source), file(std::move(fd), source, std::uint64_t(status.st_size)), opened(status) {}
+  std::filesystem::path path;
+  FileSource file;
+  struct stat opened;
+  Movie::Path route = Movie::Path::Relocation;
+  RelocationSource atoms;
+};
+
+Movie::Movie(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Movie::~Movie() = default;
+
+Movie::Path Movie::path() const { return state_->route; }
+
+OpenResult Movie::Open(const std::filesystem::path& source) {
+  const std::string unreadable = Quoted(source) + " is not a movie or audio file Kestrune can read: ";
+  UniqueFd fd(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat opened {};
+  if (!fd || ::fstat(fd.get(), &opened) != 0)
+    return {nullptr, "Could not open " + Quoted(source) + ": " + SystemText(errno) + "."};
+  if (!S_ISREG(opened.st_mode)) return {nullptr, unreadable + "it is not a regular file."};
+  auto state = std::make_unique<State>(source, std::move(fd), opened);
+  try {
+    ProbeResult probe = ProbeMovie(state->file);
+    if (probe.path == ProbeResult::Path::Refuse) return {nullptr, unreadable + probe.reason + "."};
+    if (probe.path == ProbeResult::Path::Remux) {
+      if (std::string why = RemuxProbe(source); !why.empty()) return {nullptr, why};
+      state->route = Path::Remux;
+    }
+    state->atoms = std::move(probe.source);
+  } catch (const IoError& error) {
+    return {nullptr, error.what()};
+  } catch (const std::exception& error) {
+    return {nullptr, "Could not open " + Quoted(source) + ": " + error.what() + "."};
+  }
+  return {std::unique_ptr<Movie>(new Movie(std::move(state))), ""};
+}
+
+FlattenResult Movie::FlattenTo(const std::filesystem::path& destination,
+                               const ProgressCallback& progress) const {
+  try {
+    return Write(destination, progress);
+  } catch (const IoError& error) {
+    return FlattenResult::Failed(error.what());
+  } catch (const Cancelled&) {
+    return FlattenResult::Cancelled();
+  } catch (const std::exception& error) {
+    return FlattenResult::Failed(Quoted(state_->path) + " could not be flattened: " + error.what() + ".");
+  }
+}
+
+FlattenResult Movie::Write(const std::filesystem::path& destination, const ProgressCallback& progress) const {
+  struct stat now {};
+  if (::fstat(state_->file.fd(), &now) != 0 || now.st_size != state_->opened.st_size ||
+      now.st_mtim.tv_sec != state_->opened.st_mtim.tv_sec ||
+      now.st_mtim.tv_nsec != state_->opened.st_mtim.tv_nsec)
+    return FlattenResult::Failed(Quoted(state_->path) + " has changed since it was opened; open it again.");
+  Destination output(destination);
+  if (state_->route == Path::Remux) {
+    FlattenResult result = Remux(state_->path, destination, progress);
+    if (!result.ok()) return result;
+  } else {
+    Relocator(state_->file, state_->atoms)
+        .WriteTo(output.fd(), destination, SharedBlockSize(state_->file.fd(), output.fd()), progress);
+  }
+  output.Commit();
+  return FlattenResult::Done();
+}
+
+}  // namespace platform::movie

@@ -1,0 +1,41 @@
+#pragma once
+// A movie or audio file opened for flattening into a self-contained, fast-start QuickTime movie. Open picks
+// the path by looking at the file: relocation of the movie atom, or a remux through libavformat.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/movie/FlattenResult.h"
+
+namespace platform::movie {
+
+struct OpenResult;
+
+class Movie {
+ public:
+  enum class Path { Relocation, Remux };
+
+  // Fails with a message that names the file and the reason; the source is only ever read.
+  static OpenResult Open(const std::filesystem::path& source);
+  ~Movie();
+
+  // Writes the flattened movie to a new file: an existing file is never overwritten, the result is synced to
+  // disk, and on failure or cancel nothing is left at `destination`.
+  FlattenResult FlattenTo(const std::filesystem::path& destination,
+                          const ProgressCallback& progress = {}) const;
+  Path path() const;
+
+ private:
+  struct State;
+  explicit Movie(std::unique_ptr<State> state);
+  FlattenResult Write(const std::filesystem::path& destination, const ProgressCallback& progress) const;
+
+  std::unique_ptr<State> state_;
+};
+
+struct OpenResult {
+  std::unique_ptr<Movie> movie;
+  std::string error;
+};
+
+}  // namespace platform::movie

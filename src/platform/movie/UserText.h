@@ -1,0 +1,19 @@
+#pragma once
+// Pieces of the messages that reach the user: a file named by its name in curly quotes, a system error.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace platform::movie {
+
+std::string Quoted(const std::filesystem::path& file);
+// strerror's text for an errno value, e.g. "No space left on device".
+std::string SystemText(int error);
+
+// A failure to read or write a file, its message ready for the user.
+class IoError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace platform::movie
