@@ -1,5 +1,5 @@
 #pragma once
-// The drawing surface handed to paint events: a foreground colour and the surface's size.
+// The drawing surface handed to paint events: a foreground colour, the surface's size and the system icons.
 #include "platform/Color.h"
 
 class QPainter;
@@ -15,6 +15,8 @@ class Graphics {
   int Width() const { return width_; }
   int Height() const { return height_; }
   void FillRect(int x, int y, int width, int height);
+  // The style's warning icon, at its message-box size, with its top-left corner at (x, y).
+  void DrawCautionIcon(int x, int y);
 
  private:
   QPainter& painter_;

@@ -3,6 +3,8 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
 
 #include "platform/QtText.h"
 
@@ -27,6 +29,28 @@ class LabelWidget : public QLabel {
     if (!owner_.MouseDown) return QLabel::mousePressEvent(event);
     const QPoint at = event->position().toPoint();
     if (owner_.MouseDown(at.x(), at.y())) event->accept();
+  }
+  // QLabel wraps only between words, so a long file name would run out of the frame: break inside it instead,
+  // and show only the lines that fit whole.
+  void paintEvent(QPaintEvent* event) override {
+    if (!wordWrap()) return QLabel::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
+    const QRect frame = contentsRect();
+    QTextLayout layout(QString(text()).replace(QLatin1Char('\n'), QChar::LineSeparator), font());
+    QTextOption option(alignment());
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(frame.width());
+      line.setPosition(QPointF(0, y));
+      y += line.height();
+    }
+    layout.endLayout();
+    for (int i = 0; i < layout.lineCount() && layout.lineAt(i).rect().bottom() <= frame.height(); ++i)
+      layout.lineAt(i).draw(&painter, frame.topLeft());
   }
 
  private:
