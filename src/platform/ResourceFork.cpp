@@ -1,8 +1,10 @@
 #include "platform/ResourceFork.h"
 
+#include <QFile>
 #include <QPixmap>
 #include <QString>
 
+#include "platform/CompiledScript.h"
 #include "platform/MouseCursorData.h"
 #include "platform/PictureData.h"
 
@@ -35,6 +37,12 @@ std::shared_ptr<MouseCursor> ResourceFork::GetCursor(int id) const {
   const QPoint spot = HotSpot(id);
   return std::make_shared<MouseCursor>(
       std::make_unique<MouseCursor::Data>(QCursor(pixmap, spot.x(), spot.y())));
+}
+
+std::shared_ptr<CompiledScript> ResourceFork::GetScript(int id) const {
+  QFile file(QStringLiteral(":/scripts/%1").arg(id));
+  if (!file.open(QIODevice::ReadOnly)) return nullptr;
+  return std::make_shared<CompiledScript>(file.readAll().toStdString());
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 namespace platform {
 
+class CompiledScript;
 class MouseCursor;
 class Picture;
 
@@ -15,6 +16,8 @@ class ResourceFork {
   std::shared_ptr<Picture> GetPicture(int id) const;
   // The cursor with that number; null when there is none.
   std::shared_ptr<MouseCursor> GetCursor(int id) const;
+  // The compiled script with that number; null when there is none.
+  std::shared_ptr<CompiledScript> GetScript(int id) const;
 };
 
 }  // namespace platform

@@ -1,0 +1,9 @@
+#pragma once
+// Shows a file in the desktop's file manager: reveals it, selects it, then brings the file manager forward.
+// All the work happens in the constructor.
+#include "platform/FolderItem.h"
+
+class AERevealInFinder {
+ public:
+  explicit AERevealInFinder(platform::FolderItemPtr f);
+};
