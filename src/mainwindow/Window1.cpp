@@ -9,6 +9,7 @@
 #include "platform/Listbox.h"
 #include "platform/MenuBar.h"
 #include "platform/StaticText.h"
+#include "update/UpdateWindow.h"
 
 using namespace platform;
 
@@ -194,4 +195,7 @@ void Window1::Event_Close() { Quit(0); }
 
 bool Window1::_AboutKestrune_Action() { return false; }
 
-bool Window1::_Updates_Action() { return false; }
+bool Window1::_Updates_Action() {
+  UpdateWindow::Instance().Show();
+  return false;
+}

@@ -25,6 +25,9 @@ class Control {
   // The Qt widget behind the control; null for controls that are not drawn (Timer).
   QWidget* widget() const { return widget_; }
 
+  // The window that holds the control has closed: anything still under way ends without an event.
+  virtual void WindowClosed() {}
+
   // Raised once, when the window that holds the control opens.
   std::function<void()> Open;
 

@@ -5,7 +5,9 @@
 #include "platform/BevelButton.h"
 #include "platform/Canvas.h"
 #include "platform/ChasingArrows.h"
+#include "platform/HTTPSocket.h"
 #include "platform/Listbox.h"
+#include "platform/ProgressBar.h"
 #include "platform/PushButton.h"
 #include "platform/StaticText.h"
 #include "platform/Timer.h"
@@ -31,8 +33,11 @@ std::unique_ptr<Control> CreateControl(const ControlDesign& design, QWidget* par
       return std::make_unique<Timer>(design);
     case ControlClass::Listbox:
       return std::make_unique<Listbox>(design, parent);
-    case ControlClass::EditField:
     case ControlClass::ProgressBar:
+      return std::make_unique<ProgressBar>(design, parent);
+    case ControlClass::HTTPSocket:
+      return std::make_unique<HTTPSocket>(design);
+    case ControlClass::EditField:
       break;
   }
   throw std::invalid_argument("no such control class for " + std::string(design.name));

@@ -20,7 +20,8 @@ enum class ControlClass {
   Timer,
   Listbox,
   EditField,
-  ProgressBar
+  ProgressBar,
+  HTTPSocket
 };
 
 enum Lock : unsigned { LockNone = 0, LockLeft = 1, LockTop = 2, LockRight = 4, LockBottom = 8 };
@@ -51,6 +52,7 @@ struct ControlDesign {
   int rowHeight = 0;                                 // list
   int period = 0;                                    // timer, milliseconds
   int mode = 0;                                      // timer: 2 fires repeatedly
+  int maximum = 0;                                   // progress bar: 0 shows work under way without a level
 };
 
 struct WindowDesign {

@@ -124,6 +124,7 @@ void Window::Open() {
   if (design_.visible) Show();
   for (auto& control : controls_)
     if (control->Open) control->Open();
+  if (OpenEvent) OpenEvent();
 }
 
 void Window::Show() {
@@ -205,6 +206,7 @@ void Window::HandleClose() {
 // event loop, never inside a yield of a handler that may still be using it.
 void Window::Discard() {
   if (gone_) std::exchange(gone_, nullptr)();
+  for (auto& control : controls_) control->WindowClosed();
   frame_->hide();
   QTimer::singleShot(0, frame_, [this] { Reap(); });
 }

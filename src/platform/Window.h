@@ -51,6 +51,8 @@ class Window {
 
   QWidget* widget() const;
 
+  // Raised once the window has opened, after its controls' open events.
+  std::function<void()> OpenEvent;
   std::function<bool(int x, int y)> MouseDownEvent;
   std::function<void(int x, int y)> MouseDragEvent;
   std::function<void()> CloseEvent;
@@ -73,7 +75,7 @@ class Window {
   friend class ImplicitInstance;
 
   // Opens the window after its class has bound its events: shows it when its design says visible and raises
-  // the controls' open events.
+  // the controls' open events, then the window's.
   void Open();
   void OnGone(std::function<void()> gone) { gone_ = std::move(gone); }
   void HandleClose();

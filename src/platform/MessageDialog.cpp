@@ -1,0 +1,65 @@
+#include "platform/MessageDialog.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <map>
+
+#include "platform/QtText.h"
+
+namespace platform {
+namespace {
+
+QMessageBox::Icon IconFor(int code) {
+  switch (code) {
+    case 0:
+      return QMessageBox::Information;
+    case 1:
+      return QMessageBox::Warning;
+    case 2:
+      return QMessageBox::Critical;
+    case 3:
+      return QMessageBox::Question;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+// Texts may break lines with carriage returns, alone or before a line feed.
+QString WithLineBreaks(const std::string& text) {
+  return ToQt(text)
+      .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+      .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+}  // namespace
+
+MessageDialogButton* MessageDialog::ShowModal() {
+  QMessageBox box(IconFor(Icon), ToQt(Title), WithLineBreaks(Message));
+  box.setTextFormat(Qt::PlainText);
+  box.setInformativeText(WithLineBreaks(Explanation));
+  // The explanation may come from the network: it is shown as it reads, never as markup.
+  if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+    label->setTextFormat(Qt::PlainText);
+
+  std::map<QAbstractButton*, MessageDialogButton*> pressable;
+  auto add = [&](MessageDialogButton& button, QMessageBox::ButtonRole role,
+                 const char* name) -> QPushButton* {
+    if (!button.Visible) return nullptr;
+    QPushButton* shown = box.addButton(ToQt(button.Caption), role);
+    shown->setObjectName(QLatin1String(name));
+    pressable[shown] = &button;
+    return shown;
+  };
+  QPushButton* action = add(ActionButton, QMessageBox::AcceptRole, "ActionButton");
+  QPushButton* cancel = add(CancelButton, QMessageBox::RejectRole, "CancelButton");
+  add(AlternateActionButton, QMessageBox::ActionRole, "AlternateActionButton");
+  if (action) box.setDefaultButton(action);
+  if (cancel) box.setEscapeButton(cancel);
+
+  box.exec();
+  const auto pressed = pressable.find(box.clickedButton());
+  return pressed != pressable.end() ? pressed->second : &CancelButton;
+}
+
+}  // namespace platform
