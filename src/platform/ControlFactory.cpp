@@ -5,6 +5,7 @@
 #include "platform/BevelButton.h"
 #include "platform/Canvas.h"
 #include "platform/ChasingArrows.h"
+#include "platform/EditField.h"
 #include "platform/HTTPSocket.h"
 #include "platform/Listbox.h"
 #include "platform/ProgressBar.h"
@@ -33,12 +34,12 @@ std::unique_ptr<Control> CreateControl(const ControlDesign& design, QWidget* par
       return std::make_unique<Timer>(design);
     case ControlClass::Listbox:
       return std::make_unique<Listbox>(design, parent);
+    case ControlClass::EditField:
+      return std::make_unique<EditField>(design, parent);
     case ControlClass::ProgressBar:
       return std::make_unique<ProgressBar>(design, parent);
     case ControlClass::HTTPSocket:
       return std::make_unique<HTTPSocket>(design);
-    case ControlClass::EditField:
-      break;
   }
   throw std::invalid_argument("no such control class for " + std::string(design.name));
 }

@@ -3,6 +3,7 @@
 // is created, in table order.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/Color.h"
@@ -53,6 +54,9 @@ struct ControlDesign {
   int period = 0;                                    // timer, milliseconds
   int mode = 0;                                      // timer: 2 fires repeatedly
   int maximum = 0;                                   // progress bar: 0 shows work under way without a level
+  bool readOnly = false;                             // edit field
+  std::optional<Color> backColor{};                  // edit field; none: the platform's
+  bool scrollbarVertical = false;                    // edit field
 };
 
 struct WindowDesign {

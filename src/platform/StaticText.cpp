@@ -73,8 +73,7 @@ std::string StaticText::Text() const { return text_; }
 
 void StaticText::SetText(const std::string& text) {
   text_ = text;
-  // Texts break lines with carriage returns; the label shows each as a line break.
-  label_->setText(ToQt(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+  label_->setText(ToQtLines(text));
 }
 
 Color StaticText::TextColor() const { return color_; }

@@ -100,7 +100,11 @@ Window::Window(const WindowDesign& design, std::span<const ControlDesign> contro
   content_ = new Content(QSize(design.width, design.height), [this](int w, int h) { LayOutControls(w, h); });
   content_->setMinimumSize(design.minWidth, design.minHeight);
   content_->setMaximumSize(design.maxWidth, design.maxHeight);
-  if (!design.resizable) content_->setFixedSize(design.width, design.height);
+  if (!design.resizable) {
+    content_->setFixedSize(design.width, design.height);
+    // Otherwise the frame alone could still be resized, around a content area that keeps its size.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+  }
   layout->addWidget(content_);
   frame_->setWindowTitle(ToQt(design.title));
   frame_->setWindowFlags(FlagsFor(design));
