@@ -5,6 +5,7 @@
 #include "mainwindow/BannerPicture.h"
 #include "platform/Application.h"
 #include "platform/BevelButton.h"
+#include "platform/Canvas.h"
 #include "platform/ImplicitInstance.h"
 #include "platform/Listbox.h"
 #include "platform/MenuBar.h"
@@ -147,6 +148,7 @@ Window1::Window1() : Window(kDesign, kControls, &Menu::Instance()) {
 Window1& Window1::Instance() { return ImplicitInstance<Window1>::Get(); }
 
 void Window1::BindEvents() {
+  Get<Canvas>("Canvas1").MouseDown = [this](int x, int y) { return Canvas1_MouseDown(x, y); };
   Get<StaticText>("StaticTextVersion").Open = [this] { StaticTextVersion_Open(); };
   Get<BevelButton>("BevelButtonDelete").Action = [this] { BevelButtonDelete_Action(); };
   Listbox& list = Get<Listbox>("ListBox1");
@@ -192,8 +194,6 @@ void Window1::Event_EnableMenuItems() {
 }
 
 void Window1::Event_Close() { Quit(0); }
-
-bool Window1::_AboutKestrune_Action() { return false; }
 
 bool Window1::_Updates_Action() {
   UpdateWindow::Instance().Show();

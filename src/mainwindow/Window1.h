@@ -22,6 +22,7 @@ class Window1 : public platform::Window {
   int offsety = 0;
   platform::FolderItemPtr DestinationFolder;
 
+  bool Canvas1_MouseDown(int x, int y);
   void StaticTextVersion_Open();
   void BevelButtonDelete_Action();
   bool ListBox1_CellTextPaint(platform::Graphics& g, int row, int column, int x, int y);
