@@ -10,6 +10,7 @@
 #include "platform/Listbox.h"
 #include "platform/MenuBar.h"
 #include "platform/StaticText.h"
+#include "platform/Timer.h"
 #include "update/UpdateWindow.h"
 
 using namespace platform;
@@ -151,6 +152,7 @@ void Window1::BindEvents() {
   Get<Canvas>("Canvas1").MouseDown = [this](int x, int y) { return Canvas1_MouseDown(x, y); };
   Get<StaticText>("StaticTextVersion").Open = [this] { StaticTextVersion_Open(); };
   Get<BevelButton>("BevelButtonDelete").Action = [this] { BevelButtonDelete_Action(); };
+  Get<BevelButton>("BevelButtonAction").Action = [this] { BevelButtonAction_Action(); };
   Listbox& list = Get<Listbox>("ListBox1");
   list.CellTextPaint = [this](Graphics& g, int row, int column, int x, int y) {
     return ListBox1_CellTextPaint(g, row, column, x, y);
@@ -160,6 +162,7 @@ void Window1::BindEvents() {
   };
   list.Open = [this] { ListBox1_Open(); };
   list.DropObject = [this](DragItem& obj, int action) { ListBox1_DropObject(obj, action); };
+  Get<Timer>("Timer1").Action = [this] { Timer1_Action(); };
   Get<BevelButton>("BevelButtonSavePath").Action = [this] { BevelButtonSavePath_Action(); };
   MouseDownEvent = [this](int x, int y) { return Event_MouseDown(x, y); };
   MouseDragEvent = [this](int x, int y) { Event_MouseDrag(x, y); };

@@ -25,10 +25,12 @@ class Window1 : public platform::Window {
   bool Canvas1_MouseDown(int x, int y);
   void StaticTextVersion_Open();
   void BevelButtonDelete_Action();
+  void BevelButtonAction_Action();
   bool ListBox1_CellTextPaint(platform::Graphics& g, int row, int column, int x, int y);
   bool ListBox1_CellBackgroundPaint(platform::Graphics& g, int row, int column);
   void ListBox1_Open();
   void ListBox1_DropObject(platform::DragItem& obj, int action);
+  void Timer1_Action();
   void BevelButtonSavePath_Action();
   bool Event_MouseDown(int x, int y);
   void Event_MouseDrag(int x, int y);
@@ -37,6 +39,8 @@ class Window1 : public platform::Window {
   bool _AboutKestrune_Action();
   bool _Updates_Action();
   std::string howmuchmovie();
+  std::string CheckName(const std::string& name);
+  void FlattenMovies();
 
  private:
   void BindEvents();

@@ -18,6 +18,14 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
   return unlink(from.c_str()) == 0;
 }
 
+// A rename survives a crash only once the folder's own entry list is on disk.
+void SyncFolder(const std::filesystem::path& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
 }  // namespace
 
 FolderItem::FolderItem(std::filesystem::path absolutePath) : path_(std::move(absolutePath)) {}
@@ -25,9 +33,13 @@ FolderItem::FolderItem(std::filesystem::path absolutePath) : path_(std::move(abs
 std::string FolderItem::Name() const { return path_.filename().string(); }
 
 bool FolderItem::SetName(const std::string& name) {
-  if (name.empty() || name.find('/') != std::string::npos) return false;
+  if (name.empty() || name.find('/') != std::string::npos) {
+    errno = EINVAL;
+    return false;
+  }
   std::filesystem::path renamed = path_.parent_path() / name;
   if (!RenameNoReplace(path_, renamed)) return false;
+  SyncFolder(renamed.parent_path());
   path_ = std::move(renamed);
   return true;
 }
@@ -43,6 +55,8 @@ bool FolderItem::Directory() const {
   std::error_code ignored;
   return std::filesystem::is_directory(path_, ignored);
 }
+
+FolderItemPtr FolderItem::Parent() const { return std::make_shared<FolderItem>(path_.parent_path()); }
 
 FolderItemPtr FolderItem::Child(const std::string& name) const {
   return std::make_shared<FolderItem>(path_ / name);

@@ -14,12 +14,14 @@ class FolderItem {
   explicit FolderItem(std::filesystem::path absolutePath);
 
   std::string Name() const;
-  // Renames the item within its folder; never replaces an existing item. False when the rename failed, and
-  // the reference then still stands for the item under its old name.
+  // Renames the item within its folder and makes the new name durable; never replaces an existing item.
+  // False (errno tells why) when the rename failed; the reference then still stands for the old name.
   bool SetName(const std::string& name);
   std::string AbsolutePath() const;
   bool Exists() const;
   bool Directory() const;
+  // The folder that holds the item.
+  FolderItemPtr Parent() const;
   // The item of that name inside this folder, whether or not it exists.
   FolderItemPtr Child(const std::string& name) const;
   const std::filesystem::path& path() const { return path_; }

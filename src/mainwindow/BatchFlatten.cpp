@@ -1,0 +1,119 @@
+// The "Action" button: the run that flattens every listed file, top row first, into the save folder.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "finder/AERevealInFinder.h"
+#include "mainwindow/SaveNames.h"
+#include "mainwindow/Window1.h"
+#include "platform/Application.h"
+#include "platform/ChasingArrows.h"
+#include "platform/EditableMovie.h"
+#include "platform/Listbox.h"
+#include "platform/StaticText.h"
+#include "platform/Timer.h"
+#include "windows/WindowAlert.h"
+
+using namespace platform;
+
+namespace {
+
+// Why the save folder cannot take a movie, or "" when it can.
+std::string SaveFolderProblem(const FolderItem& folder) {
+  if (!folder.Directory()) return "The save folder \u201c" + folder.AbsolutePath() + "\u201d no longer exists.";
+  if (access(folder.path().c_str(), W_OK) != 0)
+    return "The save folder \u201c" + folder.AbsolutePath() + "\u201d cannot be written: " + std::strerror(errno) +
+           ".";
+  return {};
+}
+
+}  // namespace
+
+void Window1::BevelButtonAction_Action() {
+  MsgBox("Kestrune is free but if you use it, please Donate to help future development.");
+  Get<StaticText>("StaticTextWork").SetVisible(true);
+  FlattenMovies();
+  Get<StaticText>("StaticTextWork").SetVisible(false);
+}
+
+void Window1::FlattenMovies() {
+  auto& list = Get<Listbox>("ListBox1");
+  auto& arrows = Get<ChasingArrows>("ChasingArrows1");
+  auto& timer = Get<Timer>("Timer1");
+  auto busy = [&](bool on) {
+    arrows.SetVisible(on);
+    timer.SetEnabled(on);
+  };
+  bool takenUp = false;
+  std::error_code ignored;
+  FolderItemPtr lastDestination;
+
+  while (list.ListCount() > 0) {
+    busy(true);
+    takenUp = true;
+    std::string name = list.Cell(0, 0);
+    const std::string path = list.Cell(0, 1);
+    FolderItemPtr source = GetFolderItem(path);
+    if (!source || !source->Exists()) {
+      busy(false);
+      WindowAlert& alert = WindowAlert::Instance();
+      alert.Get<StaticText>("StaticText1").SetText("Unable to find  : " + list.Cell(0, 0));
+      alert.Show();
+      break;
+    }
+    std::string problem;
+    std::shared_ptr<EditableMovie> movie = OpenEditableMovie(*source, &problem);
+    if (!movie) {
+      busy(false);
+      MsgBox(problem);
+      break;
+    }
+    name = CheckName(name);
+    if (!DestinationFolder) DestinationFolder = SelectFolder();
+    if (!DestinationFolder) {
+      busy(false);
+      return;
+    }
+    if (problem = SaveFolderProblem(*DestinationFolder); !problem.empty()) {
+      busy(false);
+      MsgBox(problem);
+      break;
+    }
+    FolderItemPtr destination = FreeChild(*DestinationFolder, "temp", ".mov");
+    const movie::FlattenResult flattened = movie->Flatten(*destination, false, true, true);
+    movie.reset();
+    if (flattened.status == movie::FlattenResult::Status::Cancelled) break;
+    if (!flattened.ok()) {
+      busy(false);
+      MsgBox(flattened.message);
+      break;
+    }
+    if (!GiveFreeName(*destination, name, ".mov")) {
+      const std::string why = std::strerror(errno);
+      std::filesystem::remove(destination->path(), ignored);
+      busy(false);
+      MsgBox("The movie made from \u201c" + list.Cell(0, 0) + "\u201d could not be given its name \u201c" + name +
+             ".mov\u201d: " + why + ".");
+      break;
+    }
+    lastDestination = destination;
+    list.RemoveRow(0);
+    Get<StaticText>("StaticText2").SetText(howmuchmovie());
+    DoEvents();
+  }
+
+  if (takenUp) {
+    AERevealInFinder reveal(lastDestination);
+    busy(false);
+    Get<StaticText>("StaticText2").SetText(howmuchmovie());
+  }
+}
+
+std::string Window1::CheckName(const std::string& name) {
+  const auto dot = name.find('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+void Window1::Timer1_Action() { Get<ChasingArrows>("ChasingArrows1").Refresh(true); }

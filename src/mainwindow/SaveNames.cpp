@@ -1,0 +1,32 @@
+#include "mainwindow/SaveNames.h"
+
+#include <cerrno>
+
+namespace {
+
+constexpr int kMaxTries = 10000;
+
+std::string Candidate(const std::string& base, const std::string& ext, int number) {
+  return number == 1 ? base + ext : base + " " + std::to_string(number) + ext;
+}
+
+}  // namespace
+
+platform::FolderItemPtr FreeChild(const platform::FolderItem& folder, const std::string& base, const std::string& ext) {
+  for (int number = 1;; ++number) {
+    platform::FolderItemPtr child = folder.Child(Candidate(base, ext, number));
+    if (!child->Exists() || number == kMaxTries) return child;
+  }
+}
+
+bool GiveFreeName(platform::FolderItem& item, const std::string& base, const std::string& ext) {
+  // A name taken between the look and the rename only makes the no-replace rename fail; try the next one.
+  for (int number = 1; number <= kMaxTries; ++number) {
+    const std::string name = Candidate(base, ext, number);
+    if (item.Name() == name) return true;
+    if (item.Parent()->Child(name)->Exists()) continue;
+    if (item.SetName(name)) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
