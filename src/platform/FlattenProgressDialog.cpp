@@ -52,6 +52,7 @@ movie::FlattenResult RunWithProgress(const std::string& fileName, const FlattenW
   QObject::connect(&refresh, &QTimer::timeout, [&] {
     if (const std::uint64_t total = shared.total; total > 0)
       dialog.setValue(int(std::min<std::uint64_t>(kSteps, shared.done * kSteps / total)));
+    if (dialog.wasCanceled()) shared.cancelled = true;
     if (shared.finished) loop.quit();
   });
   refresh.start(kRefreshMs);
