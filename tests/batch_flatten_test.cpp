@@ -2,7 +2,6 @@
 // modal dialogs answered as a user would, and a stand-in file manager on the session bus.
 #include <QApplication>
 #include <QTest>
-
 #include <filesystem>
 
 #include "app/App.h"
@@ -31,7 +30,8 @@ class BatchFlattenTest : public AppFixture {
     AppFixture::SetUpTestSuite();
     clips_ = new TempDir;
     testsupport::Ffmpeg({"-f", "lavfi", "-i", "testsrc2=d=1:s=160x120:r=10", "-f", "lavfi", "-i", "sine=d=1",
-                         "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", (*clips_ / "clip.mp4").string()});
+                         "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac",
+                         (*clips_ / "clip.mp4").string()});
   }
   static void TearDownTestSuite() { delete std::exchange(clips_, nullptr); }
 
@@ -151,8 +151,9 @@ TEST_F(BatchFlattenTest, MissingFirstRowShowsTheAlertAndRevealsNothing) {
   List(sources_ / "gone.mp4");
   List(Source("kept.mp4"));
   RunBatch();
-  EXPECT_EQ(platform::ImplicitInstance<WindowAlert>::Existing()->Get<platform::StaticText>("StaticText1").Text(),
-            "Unable to find  : gone.mp4");
+  EXPECT_EQ(
+      platform::ImplicitInstance<WindowAlert>::Existing()->Get<platform::StaticText>("StaticText1").Text(),
+      "Unable to find  : gone.mp4");
   EXPECT_EQ(Rows().size(), 2u);
   EXPECT_TRUE(Saved().empty());
   EXPECT_TRUE(fileManager_.Calls().empty());
@@ -166,10 +167,11 @@ TEST_F(BatchFlattenTest, NothingInTheSaveFolderIsEverReplaced) {
   const fs::path inside = saves_ / "clip.mov";
   fs::copy_file(*clips_ / "clip.mp4", inside);
   const std::string insideBytes = testsupport::ReadFile(inside);
-  List(inside);                // its own name is taken by itself
-  List(Source("clip.mp4"));    // the same base name again
+  List(inside);              // its own name is taken by itself
+  List(Source("clip.mp4"));  // the same base name again
   RunBatch();
-  EXPECT_EQ(Saved(), (std::vector<std::string>{"clip 2.mov", "clip 3.mov", "clip 4.mov", "clip.mov", "temp.mov"}));
+  EXPECT_EQ(Saved(),
+            (std::vector<std::string>{"clip 2.mov", "clip 3.mov", "clip 4.mov", "clip.mov", "temp.mov"}));
   EXPECT_EQ(testsupport::ReadFile(inside), insideBytes);
   EXPECT_EQ(testsupport::ReadFile(saves_ / "temp.mov"), "someone's notes");
   EXPECT_EQ(testsupport::ReadFile(saves_ / "clip 2.mov"), "an older movie");
@@ -223,8 +225,9 @@ TEST_F(BatchFlattenTest, BaseNameIsCutAtTheFirstDot) {
   const struct {
     const char* name;
     const char* base;
-  } cases[] = {{"clip.mov", "clip"}, {"holiday.2008.mp4", "holiday"}, {"song", "song"}, {".hidden", ""},
-               {"take1.", "take1"}, {"été.v2.mp3", "été"}};
+  } cases[] = {{"clip.mov", "clip"}, {"holiday.2008.mp4", "holiday"},
+               {"song", "song"},     {".hidden", ""},
+               {"take1.", "take1"},  {"été.v2.mp3", "été"}};
   for (const auto& c : cases) EXPECT_EQ(Main().CheckName(c.name), c.base) << c.name;
 }
 

@@ -1,11 +1,11 @@
 // The flatten's progress dialog: it names the file, follows the worker's progress while the event loop keeps
 // running, and its Cancel button reaches the worker.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <thread>

@@ -22,10 +22,11 @@ namespace {
 
 // Why the save folder cannot take a movie, or "" when it can.
 std::string SaveFolderProblem(const FolderItem& folder) {
-  if (!folder.Directory()) return "The save folder \u201c" + folder.AbsolutePath() + "\u201d no longer exists.";
+  if (!folder.Directory())
+    return "The save folder \u201c" + folder.AbsolutePath() + "\u201d no longer exists.";
   if (access(folder.path().c_str(), W_OK) != 0)
-    return "The save folder \u201c" + folder.AbsolutePath() + "\u201d cannot be written: " + std::strerror(errno) +
-           ".";
+    return "The save folder \u201c" + folder.AbsolutePath() +
+           "\u201d cannot be written: " + std::strerror(errno) + ".";
   return {};
 }
 
@@ -94,8 +95,8 @@ void Window1::FlattenMovies() {
       const std::string why = std::strerror(errno);
       std::filesystem::remove(destination->path(), ignored);
       busy(false);
-      MsgBox("The movie made from \u201c" + list.Cell(0, 0) + "\u201d could not be given its name \u201c" + name +
-             ".mov\u201d: " + why + ".");
+      MsgBox("The movie made from \u201c" + list.Cell(0, 0) + "\u201d could not be given its name \u201c" +
+             name + ".mov\u201d: " + why + ".");
       break;
     }
     lastDestination = destination;

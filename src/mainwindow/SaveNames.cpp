@@ -12,7 +12,8 @@ std::string Candidate(const std::string& base, const std::string& ext, int numbe
 
 }  // namespace
 
-platform::FolderItemPtr FreeChild(const platform::FolderItem& folder, const std::string& base, const std::string& ext) {
+platform::FolderItemPtr FreeChild(const platform::FolderItem& folder, const std::string& base,
+                                  const std::string& ext) {
   for (int number = 1;; ++number) {
     platform::FolderItemPtr child = folder.Child(Candidate(base, ext, number));
     if (!child->Exists() || number == kMaxTries) return child;

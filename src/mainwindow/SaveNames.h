@@ -5,7 +5,8 @@
 #include "platform/FolderItem.h"
 
 // The first of "base.ext", "base 2.ext", "base 3.ext", ... that names nothing in the folder yet.
-platform::FolderItemPtr FreeChild(const platform::FolderItem& folder, const std::string& base, const std::string& ext);
+platform::FolderItemPtr FreeChild(const platform::FolderItem& folder, const std::string& base,
+                                  const std::string& ext);
 
 // Renames the item to the first free one of those names; false when it could not be renamed.
 bool GiveFreeName(platform::FolderItem& item, const std::string& base, const std::string& ext);

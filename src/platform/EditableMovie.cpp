@@ -12,9 +12,10 @@ EditableMovie::~EditableMovie() = default;
 
 movie::FlattenResult EditableMovie::Flatten(const FolderItem& destination, bool, bool, bool showProgress) {
   if (!showProgress) return movie_->FlattenTo(destination.path());
-  return RunWithProgress(sourceName_, [this, target = destination.path()](const movie::ProgressCallback& progress) {
-    return movie_->FlattenTo(target, progress);
-  });
+  return RunWithProgress(sourceName_,
+                         [this, target = destination.path()](const movie::ProgressCallback& progress) {
+                           return movie_->FlattenTo(target, progress);
+                         });
 }
 
 std::shared_ptr<EditableMovie> OpenEditableMovie(const FolderItem& file, std::string* error) {

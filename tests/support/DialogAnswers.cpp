@@ -23,7 +23,8 @@ void DialogAnswers::Answer(QWidget* dialog) {
     if (folder.isEmpty()) return chooser->reject();
     chooser->findChild<QLineEdit*>("fileNameEdit")->setText(folder);
     QMetaObject::invokeMethod(chooser, "accept");
-  } else if (auto* progress = qobject_cast<QProgressDialog*>(dialog); progress && !progress->property("seen").toBool()) {
+  } else if (auto* progress = qobject_cast<QProgressDialog*>(dialog);
+             progress && !progress->property("seen").toBool()) {
     progress->setProperty("seen", true);
     seen << "progress: " + progress->labelText();
     if (duringProgress) std::exchange(duringProgress, nullptr)();
