@@ -68,6 +68,13 @@ std::string MediaCutOff() {
   return bytes.substr(0, bytes.size() - 1000);
 }
 
+// Every offset table is rewritten, so a second one in a track is checked as well as the first.
+std::string SecondOffsetTable() {
+  const std::string head = MakeAtom("ftyp", "qt  " + U32(0) + "qt  ") + MakeAtom("mdat", "samples!");
+  return head +
+         MakeAtom("moov", Track(SampleTable(Stco({std::uint32_t(head.size() - 8)}), 1, 8) + Stco({1 << 30})));
+}
+
 struct BadInput {
   std::string name;
   std::function<std::string()> bytes;
@@ -124,7 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
                    return b.replace(AtomAt(b, "stco") + 12, 4, U32(0x10000000));
                  },
                  "'stco' atom at byte"},
-        BadInput{"nested.mov", [] { return Nested(40); }, "nested more than 10 atoms deep"}),
+        BadInput{"nested.mov", [] { return Nested(40); }, "nested more than 10 atoms deep"},
+        BadInput{"second offset table.mov", SecondOffsetTable,
+                 "a chunk offset runs past the end of the file"}),
     [](const auto& info) { return TestName(info.param.name); });
 
 TEST(MovieOpen, MissingFileSaysSo) {

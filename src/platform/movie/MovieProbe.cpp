@@ -56,6 +56,8 @@ std::optional<Verdict> CheckRange(const SourceRuns& runs, std::uint64_t offset, 
   return Verdict{Path::Remux, what + " spans the movie atom"};
 }
 
+// Every chunk must lie inside the file and move with the media; every chunk offset table is rewritten, so
+// each of its offsets must land somewhere that moves, wherever the table stands.
 std::optional<Verdict> CheckChunks(ContainerAtom& movie, const SourceRuns& runs) {
   std::optional<Verdict> verdict;
   int track = 0;
@@ -70,6 +72,11 @@ std::optional<Verdict> CheckChunks(ContainerAtom& movie, const SourceRuns& runs)
       });
     });
   }
+  movie.ForEach([&](Atom& atom) {
+    auto* table = dynamic_cast<ChunkOffsetAtom*>(&atom);
+    for (std::uint32_t i = 0; table && !verdict && i < table->Count(); ++i)
+      verdict = CheckRange(runs, table->Offset(i), 0, "a chunk offset");
+  });
   return verdict;
 }
 
