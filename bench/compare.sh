@@ -111,13 +111,14 @@ xfs_reflink() {
   cp "$outer" "$mount/source.mov"
   movie="$mount/source.mov"
   echo
-  echo "On a loop-mounted XFS image (reflink=1, block size $(stat -f -c %S "$mount")):"
+  echo "On a loop-mounted XFS image (reflink=1, block size $(stat -f -c %S "$mount") bytes):"
   echo
   compare "$mount"
   "$bench" "$movie" "$mount/flat.mov" >/dev/null
   echo
-  echo "Extents of the flattened movie shared with the source (filefrag -v):"
-  filefrag -v "$mount/flat.mov" | awk '/shared/ { shared++ } /^ *[0-9]+:/ { all++ } END { printf "%d of %d extents shared\n", shared, all }'
+  filefrag -v "$mount/flat.mov" | awk -F: '/^ *[0-9]+:/ { all += $4; if (/shared/) shared += $4 }
+    END { printf "Blocks of the flattened movie shared with the source (filefrag -v): %d of %d (%.2f%%)\n",
+                 shared, all, 100 * shared / all }'
   movie=$outer
   umount "$mount"
   rm -f "$image"
@@ -127,7 +128,7 @@ xfs_reflink() {
 make_movie
 echo "Movie: $(stat -c %s "$movie") bytes, movie atom $(moov_size "$movie") bytes, $runs interleaved rounds."
 echo
-echo "On $(stat -f -c %T "$folder") ($folder):"
+echo "On $(findmnt -no FSTYPE -T "$folder") ($folder):"
 echo
 compare "$folder"
 echo

@@ -1,6 +1,6 @@
 // Moving chunk offsets on synthetic movie atoms: 'stco' to 'co64' promotion near 4 GiB (also with 'co64'
 // tables already there, and promotions that cause others), and the pad that aligns the media for block
-// sharing. The media data is only described, never written, so no test needs gigabytes.
+// sharing and for fast copies. The media data is only described, never written, so no test needs gigabytes.
 #include <gtest/gtest.h>
 
 #include "platform/movie/MovieProbe.h"
@@ -42,6 +42,8 @@ class SyntheticMovie {
     return sink.bytes();
   }
   std::uint64_t pad() const { return pad_; }
+  // How far the media moves: the ftyp stays first, so by the movie atom and the pad.
+  std::uint64_t Shift(const std::string& relocated) const { return relocated.size() + pad_; }
 
  private:
   RelocationSource source_;
@@ -76,8 +78,8 @@ TEST(MovieOffsets, StcoNearFourGibIsPromotedAndExistingCo64MovesByTheGrownSize) 
 
   // The grown movie atom is what everything after it moves by, the 'co64' track's offsets included
   // (qt-faststart leaves those short by the growth).
-  const std::uint64_t shift = movie.size() + 2 * 4;
-  ASSERT_EQ(shift, relocated.size());
+  ASSERT_EQ(movie.size() + 2 * 4, relocated.size());
+  const std::uint64_t shift = synthetic.Shift(relocated);
   const std::vector<ChunkTable> tables = ChunkTables(relocated);
   ASSERT_EQ(2u, tables.size());
   EXPECT_EQ("co64", tables[0].type);
@@ -87,24 +89,30 @@ TEST(MovieOffsets, StcoNearFourGibIsPromotedAndExistingCo64MovesByTheGrownSize) 
 }
 
 TEST(MovieOffsets, PromotionThatPushesAnotherTablePastFourGibIsFollowedToTheEnd) {
-  // Track 1 passes 4 GiB at once; its 1000 entries grow the movie atom by 4000 bytes, which only then pushes
-  // track 2 past 4 GiB. Track 3 stays low and keeps its 32-bit table.
+  // Track 1 passes 4 GiB at once; its 1000 entries grow the movie atom by 4000 bytes. A filler sizes the
+  // movie atom so that the 64 KiB alignment pad is only 100 bytes at first: the growth makes it wrap around,
+  // which moves the media 64 KiB further and only then pushes track 2 past 4 GiB. Track 3 keeps its 32-bit
+  // table.
   std::vector<std::uint32_t> many;
   for (std::uint32_t i = 0; i < 999; ++i) many.push_back(std::uint32_t(kMediaStart + i * 100));
   many.push_back(std::uint32_t(UINT32_MAX - 100));
-  auto build = [&](std::uint32_t second) {
+  auto build = [&](std::uint32_t second, std::size_t filler) {
     return MovieAtom({Track(SampleTable(Stco(many), 1000, 100)), Track(SampleTable(Stco({second}), 1, 100)),
-                      Track(SampleTable(Stco({std::uint32_t(kMediaStart + 5)}), 1, 1))});
+                      Track(SampleTable(Stco({std::uint32_t(kMediaStart + 5)}), 1, 1)),
+                      MakeAtom("free", std::string(filler, '\0'))});
   };
-  const std::uint64_t size = build(0).size();
-  const std::uint32_t second = std::uint32_t(UINT32_MAX - size - 2000);
-  const std::string movie = build(second);
+  const std::size_t filler = (65536 - 100 - build(0, 0).size() % 65536) % 65536;
+  const std::uint64_t firstShift = build(0, filler).size() + 100;
+  ASSERT_EQ(0u, firstShift % 65536);
+  const std::uint32_t second = std::uint32_t(UINT32_MAX - firstShift - 1000);
+  const std::string movie = build(second, filler);
   SyntheticMovie synthetic(movie, k4GiB);
 
   const std::string relocated = synthetic.Relocate();
 
-  const std::uint64_t shift = movie.size() + 1000 * 4 + 4;
-  ASSERT_EQ(shift, relocated.size());
+  ASSERT_EQ(movie.size() + 1000 * 4 + 4, relocated.size());
+  const std::uint64_t shift = synthetic.Shift(relocated);
+  EXPECT_EQ(firstShift + 65536, shift);
   const std::vector<ChunkTable> tables = ChunkTables(relocated);
   ASSERT_EQ(3u, tables.size());
   EXPECT_EQ("co64", tables[0].type);
@@ -126,7 +134,7 @@ TEST(MovieOffsets, OffsetsThatStayBelowFourGibKeepTheirTable) {
   const std::vector<ChunkTable> tables = ChunkTables(relocated);
   ASSERT_EQ(1u, tables.size());
   EXPECT_EQ("stco", tables[0].type);
-  EXPECT_EQ(Moved({kMediaStart, 3000000000u}, movie.size()), tables[0].offsets);
+  EXPECT_EQ(Moved({kMediaStart, 3000000000u}, synthetic.Shift(relocated)), tables[0].offsets);
 }
 
 TEST(MovieOffsets, PadKeepsTheMediaAtItsOffsetModuloTheBlockSize) {
@@ -147,7 +155,7 @@ TEST(MovieOffsets, PadKeepsTheMediaAtItsOffsetModuloTheBlockSize) {
   EXPECT_EQ(0u, unaligned.pad());
 }
 
-TEST(MovieOffsets, PadTakesPartInThePromotionFixedPoint) {
+TEST(MovieOffsets, LargeCopiesAreAlignedTo64KibAndTheirPadTakesPartInThePromotion) {
   // Without the pad the offset stays just below 4 GiB; the pad pushes it over, so the table must grow and
   // the pad be worked out again for the grown atom.
   const std::string probe = MovieAtom({Track(SampleTable(Stco({0}), 1, 10))});
@@ -155,10 +163,10 @@ TEST(MovieOffsets, PadTakesPartInThePromotionFixedPoint) {
   const std::string movie = MovieAtom({Track(SampleTable(Stco({offset}), 1, 10))});
   SyntheticMovie synthetic(movie, k4GiB);
 
-  const std::string relocated = synthetic.Relocate(4096);
+  const std::string relocated = synthetic.Relocate();
 
   const std::vector<ChunkTable> tables = ChunkTables(relocated);
   EXPECT_EQ("co64", tables.at(0).type);
-  EXPECT_EQ(offset + relocated.size() + synthetic.pad(), tables.at(0).offsets.at(0));
-  EXPECT_EQ(offset % 4096, tables.at(0).offsets.at(0) % 4096);
+  EXPECT_EQ(offset + synthetic.Shift(relocated), tables.at(0).offsets.at(0));
+  EXPECT_EQ(offset % 65536, tables.at(0).offsets.at(0) % 65536);
 }

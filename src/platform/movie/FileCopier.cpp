@@ -1,5 +1,6 @@
 #include "platform/movie/FileCopier.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@ bool KernelCannot(int error) {
 
 void FileCopier::Copy(std::uint64_t from, std::uint64_t to, std::uint64_t length,
                       const std::function<void(std::uint64_t)>& advanced) {
+  std::uint64_t unsynced = to;
   while (length > 0) {
     const std::uint64_t piece = PieceLength(from, length);
     const std::uint64_t done = kernel_ ? KernelCopy(from, to, piece) : PlainCopy(from, to, piece);
@@ -32,6 +34,11 @@ void FileCopier::Copy(std::uint64_t from, std::uint64_t to, std::uint64_t length
     from += done;
     to += done;
     length -= done;
+    if (to - unsynced >= kPiece || length == 0) {
+      // Writing back as we go overlaps the disk with the copy, so the closing fsync has less to wait for.
+      ::sync_file_range(to_.fd, off64_t(unsynced), off64_t(to - unsynced), SYNC_FILE_RANGE_WRITE);
+      unsynced = to;
+    }
     advanced(done);
   }
 }

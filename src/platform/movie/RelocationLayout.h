@@ -1,6 +1,6 @@
 #pragma once
 // Where everything goes in the flattened file: the leading 'ftyp', the movie atom, a 'free' pad when one
-// lets the file system share blocks, then the other runs of the source in their order.
+// lets the file system share blocks or speeds up a large copy, then the other runs of the source in order.
 #include <vector>
 
 #include "platform/movie/Atom.h"
@@ -8,7 +8,8 @@
 
 namespace platform::movie {
 
-// Larger blocks are not aligned for: the pad would cost more than sharing is likely to save.
+// Larger blocks are not aligned for: the pad would cost more than sharing is likely to save. Also the largest
+// alignment used for copies.
 inline constexpr std::uint32_t kLargestBlock = 65536;
 inline constexpr std::uint64_t kLargestPad = kLargestBlock + 7;
 
@@ -21,8 +22,9 @@ class RelocationLayout : public OffsetMap {
 
   explicit RelocationLayout(const SourceRuns& runs) : runs_(runs) {}
 
-  // Lays out a movie atom of `movieSize` bytes. With a block size (0: none), pads so that the largest copied
-  // run keeps its offset modulo the block size: block sharing works only on aligned ranges.
+  // Lays out a movie atom of `movieSize` bytes. Pads so that the largest copied run keeps its offset modulo
+  // the block size of a file system that can share blocks (0: none), since sharing works only on aligned
+  // ranges, or modulo 64 KiB when the run is large enough for that to speed up the copy.
   void Place(std::uint64_t movieSize, std::uint32_t blockSize);
   // Places and promotes the movie's 'stco' tables whose moved offsets pass 4 GiB, until nothing changes:
   // a promotion grows the movie atom, which moves everything after it again.
