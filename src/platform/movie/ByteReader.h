@@ -17,7 +17,6 @@ class ByteReader {
   std::uint8_t U8() { return std::uint8_t(Read(1)); }
   std::uint16_t U16() { return std::uint16_t(Read(2)); }
   std::uint32_t U32() { return std::uint32_t(Read(4)); }
-  std::uint64_t U64() { return Read(8); }
   void Skip(std::uint64_t count);
   // Throws unless `count` items of `width` bytes each are left.
   void Require(std::uint64_t count, std::uint64_t width) const;

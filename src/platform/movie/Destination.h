@@ -18,7 +18,6 @@ class Destination {
   Destination& operator=(const Destination&) = delete;
 
   int fd() const { return fd_.get(); }
-  const std::filesystem::path& path() const { return path_; }
   // Syncs the file and its folder entry and keeps the file. Throws IoError.
   void Commit();
 

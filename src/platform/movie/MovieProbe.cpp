@@ -192,11 +192,19 @@ class Prober {
       if (s.atoms[i].header.type != fourcc::meta) continue;
       if (s.atoms[i].header.size > kLargestTopLevelMeta)
         return Verdict{Path::Remux, "its file-level 'meta' atom is too large to rewrite"};
-      std::unique_ptr<Atom> meta = Load(i);
+      std::unique_ptr<Atom> meta;
+      try {
+        meta = Load(i);
+      } catch (const AtomError& error) {
+        // Not the movie's own structure: libavformat may still make a movie of the file.
+        return Verdict{Path::Remux,
+                       std::string("its file-level 'meta' atom cannot be read: ") + error.what()};
+      }
       bool hasItems = false;
       meta->ForEach([&](Atom& atom) { hasItems |= dynamic_cast<IlocAtom*>(&atom) != nullptr; });
-      if (!hasItems) s.rewritten.erase(i);
       if (auto verdict = CheckItems(*meta, runs, largestOutput)) return verdict;
+      meta.reset();
+      if (!hasItems) s.rewritten.erase(i);  // copied as it is
     }
     return std::nullopt;
   }
