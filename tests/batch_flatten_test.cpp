@@ -15,6 +15,7 @@
 #include "support/DialogAnswers.h"
 #include "support/FakeFileManager.h"
 #include "support/MediaFixtures.h"
+#include "support/PrivateSessionBus.h"
 #include "windows/WindowAlert.h"
 
 namespace fs = std::filesystem;
@@ -27,13 +28,17 @@ const char kDonation[] = "Kestrune is free but if you use it, please Donate to h
 class BatchFlattenTest : public AppFixture {
  protected:
   static void SetUpTestSuite() {
+    bus_ = new PrivateSessionBus;  // the stand-in file manager meets no other test program's
     AppFixture::SetUpTestSuite();
     clips_ = new TempDir;
     testsupport::Ffmpeg({"-f", "lavfi", "-i", "testsrc2=d=1:s=160x120:r=10", "-f", "lavfi", "-i", "sine=d=1",
                          "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac",
                          (*clips_ / "clip.mp4").string()});
   }
-  static void TearDownTestSuite() { delete std::exchange(clips_, nullptr); }
+  static void TearDownTestSuite() {
+    delete std::exchange(clips_, nullptr);
+    delete std::exchange(bus_, nullptr);
+  }
 
   // A copy of the sample movie under that name in the sources folder.
   fs::path Source(const std::string& name) {
@@ -81,6 +86,7 @@ class BatchFlattenTest : public AppFixture {
     EXPECT_EQ(testsupport::Probe(file, "stream=codec_type"), "codec_type=video\ncodec_type=audio\n") << file;
   }
 
+  static inline PrivateSessionBus* bus_ = nullptr;
   static inline TempDir* clips_ = nullptr;
   TempDir sourceDir_;
   fs::path sources_ = sourceDir_.path();

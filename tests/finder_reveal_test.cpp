@@ -12,6 +12,7 @@
 #include "finder/AERevealInFinder.h"
 #include "platform/AppleEvent.h"
 #include "support/FakeFileManager.h"
+#include "support/PrivateSessionBus.h"
 
 using platform::FolderItemPtr;
 
@@ -21,6 +22,9 @@ const QString kPath = QStringLiteral("/org/freedesktop/FileManager1");
 
 class FinderReveal : public ::testing::Test {
  protected:
+  // Other test programs run fake file managers at the same time; this one gets a bus of its own.
+  static void SetUpTestSuite() { bus_ = new PrivateSessionBus; }
+  static void TearDownTestSuite() { delete std::exchange(bus_, nullptr); }
   FolderItemPtr MakeFile(const QString& name) {
     const QString path = dir_.filePath(name);
     QFile file(path);
@@ -28,6 +32,7 @@ class FinderReveal : public ::testing::Test {
     return platform::GetFolderItem(QFile::encodeName(path).toStdString());
   }
   QTemporaryDir dir_;
+  static inline PrivateSessionBus* bus_ = nullptr;
 };
 
 // A file URI as RFC 3986 allows it: every byte outside the path characters percent-encoded.

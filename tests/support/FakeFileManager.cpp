@@ -48,8 +48,11 @@ FakeFileManager::FakeFileManager()
     throw std::runtime_error("the fake file manager cannot register its object");
   thread_.start();
   recorder_->moveToThread(&thread_);
-  if (!bus.registerService(kService))
+  if (!bus.registerService(kService)) {
+    thread_.quit();
+    thread_.wait();
     throw std::runtime_error("the fake file manager cannot take its name on the session bus");
+  }
 }
 
 FakeFileManager::~FakeFileManager() {
