@@ -17,8 +17,10 @@ MenuItem::~MenuItem() = default;
 
 void MenuItem::SetText(std::string text) {
   text_ = std::move(text);
-  action_->setText(ToQt(text_));
-  action_->setSeparator(text_ == "-");
+  // A separator carries no text of its own, or some styles print the "-" on the line.
+  const bool separator = text_ == "-";
+  action_->setText(separator ? QString() : ToQt(text_));
+  action_->setSeparator(separator);
   if (menu_) menu_->setTitle(ToQt(text_));
 }
 
