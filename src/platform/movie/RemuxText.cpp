@@ -10,10 +10,6 @@ namespace platform::movie {
 
 std::string FileUrl(const std::filesystem::path& path) { return "file:" + path.string(); }
 
-std::string QuotedName(const std::filesystem::path& path) {
-  return "\u201c" + path.filename().string() + "\u201d";
-}
-
 std::string AvErrorReason(int code) {
   switch (code) {
     case AVERROR_INVALIDDATA:

@@ -6,6 +6,7 @@
 #include "platform/movie/RemuxPass.h"
 #include "platform/movie/RemuxSource.h"
 #include "platform/movie/RemuxText.h"
+#include "platform/movie/UserText.h"
 
 extern "C" {
 #include <libavformat/avio.h>
@@ -16,7 +17,7 @@ namespace {
 
 FlattenResult Named(const std::filesystem::path& source, const FlattenResult& outcome) {
   if (outcome.status != FlattenResult::Status::Failed) return outcome;
-  return FlattenResult::Failed(QuotedName(source) + " could not be flattened: " + outcome.message + ".");
+  return FlattenResult::Failed(Quoted(source) + " could not be flattened: " + outcome.message + ".");
 }
 
 // The dry run reads the source once and the real run again: each is half of the progress.
@@ -44,8 +45,7 @@ FlattenResult WriteMovie(const std::filesystem::path& source, const std::filesys
 std::string RemuxProbe(const std::filesystem::path& source) {
   RemuxSource opened;
   const std::string why = opened.Open(source);
-  return why.empty() ? ""
-                     : QuotedName(source) + " is not a movie or audio file Kestrune can read: " + why + ".";
+  return why.empty() ? "" : Quoted(source) + " is not a movie or audio file Kestrune can read: " + why + ".";
 }
 
 FlattenResult Remux(const std::filesystem::path& source, const std::filesystem::path& destination,
