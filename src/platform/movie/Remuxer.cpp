@@ -10,10 +10,20 @@
 
 extern "C" {
 #include <libavformat/avio.h>
+#include <libavutil/log.h>
 }
 
 namespace platform::movie {
 namespace {
+
+// Every failure reaches the user as a result; FFmpeg's own lines on stderr would only repeat it.
+void SilenceFFmpeg() {
+  static const bool silenced = [] {
+    av_log_set_level(AV_LOG_QUIET);
+    return true;
+  }();
+  (void)silenced;
+}
 
 FlattenResult Named(const std::filesystem::path& source, const FlattenResult& outcome) {
   if (outcome.status != FlattenResult::Status::Failed) return outcome;
@@ -43,6 +53,7 @@ FlattenResult WriteMovie(const std::filesystem::path& source, const std::filesys
 }  // namespace
 
 std::string RemuxProbe(const std::filesystem::path& source) {
+  SilenceFFmpeg();
   RemuxSource opened;
   const std::string why = opened.Open(source);
   return why.empty() ? "" : Quoted(source) + " is not a movie or audio file Kestrune can read: " + why + ".";
@@ -50,6 +61,7 @@ std::string RemuxProbe(const std::filesystem::path& source) {
 
 FlattenResult Remux(const std::filesystem::path& source, const std::filesystem::path& destination,
                     const ProgressCallback& progress) {
+  SilenceFFmpeg();
   MovieAtomMeter meter;
   const RemuxPassResult measured = RunRemuxPass(source, meter.io(), 0, Half(progress, 0));
   if (!measured.outcome.ok()) return Named(source, measured.outcome);
