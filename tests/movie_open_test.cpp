@@ -1,8 +1,13 @@
 // Opening files as movies: damaged and foreign files fail with a message that names the file and the reason,
 // and the path (relocation or remux) is picked by what the file holds, not by its name.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <random>
 
 #include "platform/movie/Movie.h"
@@ -149,6 +154,20 @@ TEST(MovieOpen, AFolderIsNotAMovie) {
   const auto opened = Movie::Open(dir / "clip.mov");
   EXPECT_FALSE(opened.movie);
   EXPECT_NE(std::string::npos, opened.error.find("not a regular file")) << opened.error;
+}
+
+// Opening a named pipe for reading waits for a writer: a pipe named like a movie must not hang the run.
+TEST(MovieOpen, ANamedPipeIsNotAMovieAndDoesNotWait) {
+  TempDir dir;
+  const fs::path pipe = dir / "clip.mov";
+  ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+  auto opening = std::async(std::launch::async, [&] { return Movie::Open(pipe).error; });
+  if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ::close(::open(pipe.c_str(), O_WRONLY));  // lets the stuck open return
+    FAIL() << "opening a named pipe waited for a writer";
+  }
+  const std::string error = opening.get();
+  EXPECT_NE(std::string::npos, error.find("not a regular file")) << error;
 }
 
 // Files that relocation must leave to the remux: the name says nothing, the contents decide.
