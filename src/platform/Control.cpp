@@ -2,11 +2,13 @@
 
 #include <QWidget>
 
+#include "platform/QtText.h"
+
 namespace platform {
 
 Control::Control(const ControlDesign& design, QWidget* widget) : name_(design.name), widget_(widget) {
   if (!widget_) return;
-  widget_->setObjectName(QString::fromUtf8(design.name.data(), design.name.size()));
+  widget_->setObjectName(ToQt(design.name));
   widget_->setGeometry(design.left, design.top, design.width, design.height);
   widget_->setVisible(design.visible);
 }

@@ -25,19 +25,12 @@ QMessageBox::Icon IconFor(int code) {
   }
 }
 
-// Texts may break lines with carriage returns, alone or before a line feed.
-QString WithLineBreaks(const std::string& text) {
-  return ToQt(text)
-      .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-      .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
-
 }  // namespace
 
 MessageDialogButton* MessageDialog::ShowModal() {
-  QMessageBox box(IconFor(Icon), ToQt(Title), WithLineBreaks(Message));
+  QMessageBox box(IconFor(Icon), ToQt(Title), ToQtLines(Message));
   box.setTextFormat(Qt::PlainText);
-  box.setInformativeText(WithLineBreaks(Explanation));
+  box.setInformativeText(ToQtLines(Explanation));
   // The explanation may come from the network: it is shown as it reads, never as markup.
   if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
     label->setTextFormat(Qt::PlainText);
