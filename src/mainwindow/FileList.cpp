@@ -23,16 +23,17 @@ void Window1::ListBox1_Open() {
   Get<StaticText>("StaticText2").SetText(howmuchmovie());
 }
 
-void Window1::ListBox1_DropObject(DragItem& obj, int) {
+void Window1::AddFileRow(const FolderItem& f) {
   Listbox& list = Get<Listbox>("ListBox1");
+  list.AddRow(f.Name());
+  const int r = list.ListCount() - 1;
+  list.SetCell(r, 0, f.Name());
+  list.SetCell(r, 1, f.AbsolutePath());
+}
+
+void Window1::ListBox1_DropObject(DragItem& obj, int) {
   do {
-    if (obj.FolderItemAvailable()) {
-      FolderItemPtr f = obj.FolderItem();
-      list.AddRow(f->Name());
-      const int r = list.ListCount() - 1;
-      list.SetCell(r, 0, f->Name());
-      list.SetCell(r, 1, f->AbsolutePath());
-    }
+    if (obj.FolderItemAvailable()) AddFileRow(*obj.FolderItem());
     DoEvents();
   } while (obj.NextItem());
   Get<StaticText>("StaticText2").SetText(howmuchmovie());

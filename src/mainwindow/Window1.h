@@ -39,6 +39,8 @@ class Window1 : public platform::Window {
   bool _AboutKestrune_Action();
   bool _Updates_Action();
   std::string howmuchmovie();
+  // Appends a row with the file's name and its absolute path.
+  void AddFileRow(const platform::FolderItem& f);
   std::string CheckName(const std::string& name);
   void FlattenMovies();
 
