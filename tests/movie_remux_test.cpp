@@ -1,5 +1,6 @@
 // The remux path: every source that libavformat reads becomes a fast-start QuickTime movie with the same
 // tracks, packets or samples, chapters, timecode and tags; bad or cut-off sources fail with a clear message.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "platform/movie/MovieAtomMeter.h"
 #include "platform/movie/Remuxer.h"
+#include "platform/movie/UniqueFd.h"
 #include "support/MediaFixtures.h"
 #include "support/ReferenceMovie.h"
 
@@ -22,9 +24,10 @@ extern "C" {
 }
 
 namespace fs = std::filesystem;
+using platform::movie::FileSource;
 using platform::movie::FlattenResult;
-using platform::movie::Remux;
-using platform::movie::RemuxProbe;
+using platform::movie::ProgressCallback;
+using platform::movie::UniqueFd;
 using testsupport::Ffmpeg;
 using testsupport::Probe;
 using testsupport::TempDir;
@@ -35,6 +38,18 @@ const std::vector<std::string> kTone{"-f", "lavfi", "-i", "sine=f=440:d=1.5:r=44
 const std::vector<std::string> kStereoTone{"-f", "lavfi", "-i",
                                            "aevalsrc=sin(440*2*PI*t)|sin(660*2*PI*t):d=1.5:s=44100"};
 const std::vector<std::string> kPicture{"-f", "lavfi", "-i", "testsrc2=d=1.5:s=160x120:r=25"};
+
+// The remux works on files that are open already, as the engine opens them: each once.
+FileSource Source(const fs::path& file) {
+  return FileSource(UniqueFd(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), file, fs::file_size(file));
+}
+
+std::string RemuxProbe(const fs::path& source) { return platform::movie::RemuxProbe(Source(source)); }
+
+FlattenResult Remux(const fs::path& source, const fs::path& destination, const ProgressCallback& progress) {
+  const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  return platform::movie::Remux(Source(source), output.get(), progress);
+}
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> all;
@@ -190,7 +205,6 @@ Summary Summarize(const fs::path& file) {
 }
 
 fs::path Flattened(const fs::path& source, const fs::path& destination) {
-  testsupport::WriteFile(destination, "");
   const FlattenResult result = Remux(source, destination, {});
   if (!result.ok()) throw std::runtime_error(result.message);
   return destination;
@@ -311,7 +325,6 @@ TEST_P(MovieRemuxFailure, SaysWhichFileAndWhy) {
   const std::string sourceBytes = testsupport::ReadFile(source);
   std::string message = RemuxProbe(source);
   if (message.empty()) {
-    testsupport::WriteFile(destination, "");
     const FlattenResult result = Remux(source, destination, {});
     EXPECT_EQ(FlattenResult::Status::Failed, result.status);
     message = result.message;
@@ -335,7 +348,6 @@ TEST(MovieRemuxProgress, CountsTheBytesOfBothRunsAndCancelsWhenAsked) {
   Ffmpeg(Join({kStereoTone, {source.string()}}));
   const std::uint64_t size = fs::file_size(source);
   std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
-  testsupport::WriteFile(destination, "");
   ASSERT_TRUE(Remux(source, destination, [&](std::uint64_t done, std::uint64_t total) {
                 calls.emplace_back(done, total);
                 return true;
@@ -352,7 +364,6 @@ TEST(MovieRemuxProgress, CountsTheBytesOfBothRunsAndCancelsWhenAsked) {
 
   // Once while measuring, once while writing.
   for (const std::uint64_t stopAt : {std::uint64_t{1}, size + 1}) {
-    testsupport::WriteFile(destination, "");
     const FlattenResult result =
         Remux(source, destination, [&](std::uint64_t done, std::uint64_t) { return done < stopAt; });
     EXPECT_EQ(FlattenResult::Status::Cancelled, result.status) << stopAt;
@@ -365,7 +376,6 @@ TEST(MovieRemuxNames, ARelativeNameWithAColonIsAFile) {
   Ffmpeg(Join({kTone, {(dir / "take:2.wav").string()}}));
   const fs::path previous = fs::current_path();
   fs::current_path(dir.path());
-  testsupport::WriteFile("flat:2.mov", "");
   const std::string probed = RemuxProbe("take:2.wav");
   const FlattenResult result = Remux("take:2.wav", "flat:2.mov", {});
   fs::current_path(previous);

@@ -44,12 +44,14 @@ OpenResult Movie::Open(const std::filesystem::path& source) {
     ProbeResult probe = ProbeMovie(state->file);
     if (probe.path == ProbeResult::Path::Refuse) return {nullptr, unreadable + probe.reason + "."};
     if (probe.path == ProbeResult::Path::Remux) {
-      if (std::string why = RemuxProbe(source); !why.empty()) return {nullptr, why};
+      if (std::string why = RemuxProbe(state->file); !why.empty()) return {nullptr, why};
       state->route = Path::Remux;
     }
     state->atoms = std::move(probe.source);
   } catch (const IoError& error) {
     return {nullptr, error.what()};
+  } catch (const std::bad_alloc&) {
+    return {nullptr, "Could not open " + Quoted(source) + ": there is not enough memory."};
   } catch (const std::exception& error) {
     return {nullptr, "Could not open " + Quoted(source) + ": " + error.what() + "."};
   }
@@ -64,25 +66,40 @@ FlattenResult Movie::FlattenTo(const std::filesystem::path& destination,
     return FlattenResult::Failed(error.what());
   } catch (const Cancelled&) {
     return FlattenResult::Cancelled();
+  } catch (const std::bad_alloc&) {
+    return FlattenResult::Failed(Quoted(state_->path) +
+                                 " could not be flattened: there is not enough memory.");
   } catch (const std::exception& error) {
     return FlattenResult::Failed(Quoted(state_->path) + " could not be flattened: " + error.what() + ".");
   }
 }
 
-FlattenResult Movie::Write(const std::filesystem::path& destination, const ProgressCallback& progress) const {
+// Size and both times: a rewrite in place keeps the size, and a file truncated and grown again back to its
+// size keeps neither time.
+bool Movie::SourceUnchanged() const {
   struct stat now {};
-  if (::fstat(state_->file.fd(), &now) != 0 || now.st_size != state_->opened.st_size ||
-      now.st_mtim.tv_sec != state_->opened.st_mtim.tv_sec ||
-      now.st_mtim.tv_nsec != state_->opened.st_mtim.tv_nsec)
+  const struct stat& opened = state_->opened;
+  return ::fstat(state_->file.fd(), &now) == 0 && now.st_size == opened.st_size &&
+         now.st_mtim.tv_sec == opened.st_mtim.tv_sec && now.st_mtim.tv_nsec == opened.st_mtim.tv_nsec &&
+         now.st_ctim.tv_sec == opened.st_ctim.tv_sec && now.st_ctim.tv_nsec == opened.st_ctim.tv_nsec;
+}
+
+FlattenResult Movie::Write(const std::filesystem::path& destination, const ProgressCallback& progress) const {
+  if (!SourceUnchanged())
     return FlattenResult::Failed(Quoted(state_->path) + " has changed since it was opened; open it again.");
   Destination output(destination);
   if (state_->route == Path::Remux) {
-    FlattenResult result = Remux(state_->path, destination, progress);
+    FlattenResult result = Remux(state_->file, output.fd(), progress);
     if (!result.ok()) return result;
   } else {
     Relocator(state_->file, state_->atoms)
         .WriteTo(output.fd(), destination, SharedBlockSize(state_->file.fd(), output.fd()), progress);
   }
+  // What was copied may mix old and new bytes of the source.
+  if (!SourceUnchanged())
+    return FlattenResult::Failed(
+        Quoted(state_->path) +
+        " was changed by another program while it was being flattened; nothing was saved.");
   output.Commit();
   return FlattenResult::Done();
 }

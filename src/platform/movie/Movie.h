@@ -29,6 +29,7 @@ class Movie {
   struct State;
   explicit Movie(std::unique_ptr<State> state);
   FlattenResult Write(const std::filesystem::path& destination, const ProgressCallback& progress) const;
+  bool SourceUnchanged() const;
 
   std::unique_ptr<State> state_;
 };

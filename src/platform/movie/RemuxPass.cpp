@@ -24,19 +24,34 @@ using Action = StreamPlan::Action;
 constexpr const char* kIncomplete =
     "some of its media is missing (the file is cut short, or it refers to media files that are not there)";
 
+constexpr const char* kNothingRead = "no sound or pictures could be read from it (its data may be damaged)";
+
 struct Track {
   int output = -1;  // the movie's track, or -1 when the stream is left out
   std::unique_ptr<PcmDecoder> decoder;
   std::unique_ptr<GaplessTrim> trim;
   StreamCoverage coverage;
+  std::uint64_t read = 0;     // source packets
+  std::uint64_t written = 0;  // packets the muxer stores: it drops empty ones without a word
 };
+
+std::string KindOf(const AVStream& stream) {
+  switch (stream.codecpar->codec_type) {
+    case AVMEDIA_TYPE_VIDEO:
+      return "video";
+    case AVMEDIA_TYPE_AUDIO:
+      return "sound";
+    default:
+      return "subtitle";
+  }
+}
 
 class Pass {
  public:
   Pass(AVIOContext* output, const ReadProgress& progress) : writer_(output), progress_(progress) {}
   ~Pass() { av_packet_free(&packet_); }
 
-  RemuxPassResult Run(const std::filesystem::path& source, std::int64_t movieAtomReserve) {
+  RemuxPassResult Run(const FileSource& source, std::int64_t movieAtomReserve) {
     FlattenResult outcome = Prepare(source);
     if (outcome.ok()) outcome = Begin(movieAtomReserve);
     if (outcome.ok()) outcome = Transfer();
@@ -50,10 +65,10 @@ class Pass {
     return FlattenResult::Failed(reason + " (" + AvErrorReason(code) + ")");
   }
 
-  FlattenResult Prepare(const std::filesystem::path& path) {
-    if (std::string why = source_.Open(path); !why.empty()) return FlattenResult::Failed(why);
+  FlattenResult Prepare(const FileSource& file) {
+    if (std::string why = source_.Open(file); !why.empty()) return FlattenResult::Failed(why);
     const AVFormatContext& in = *source_.context();
-    if (std::string(in.iformat->name) == "wav" && WaveDataCutShort(path))
+    if (std::string(in.iformat->name) == "wav" && WaveDataCutShort(file))
       return FlattenResult::Failed(kIncomplete);
     tracks_.resize(in.nb_streams);
     for (unsigned i = 0; i < in.nb_streams; ++i) {
@@ -110,6 +125,7 @@ class Pass {
       return FlattenResult::Done();  // a stream that appeared after the header: not in the plan
     Track& track = tracks_[packet_->stream_index];
     if (track.output < 0) return FlattenResult::Done();
+    ++track.read;
     track.coverage.Add(*packet_);
     if (track.decoder) {
       const int code = track.decoder->Decode(packet_, Sink(track));
@@ -120,21 +136,32 @@ class Pass {
     return code >= 0 ? FlattenResult::Done() : Failed("writing the movie failed", code);
   }
 
-  PcmDecoder::Sink Sink(const Track& track) {
+  PcmDecoder::Sink Sink(Track& track) {
     return [this, &track](AVPacket* pcm) { return Written(pcm, track); };
   }
 
-  int Written(AVPacket* packet, const Track& track) {
+  int Written(AVPacket* packet, Track& track) {
+    const bool stored = packet->size > 0;
     const int code = writer_.Write(packet, track.output);
     if (code >= 0) ++written_;
+    if (code >= 0 && stored) ++track.written;
     return code;
   }
 
+  // A damaged source can give packets that the muxer drops, or none at all; the movie would then pass for
+  // complete while it lacks media or even every track.
   FlattenResult CheckComplete() const {
     const AVFormatContext& in = *source_.context();
     for (unsigned i = 0; i < in.nb_streams; ++i) {
-      if (tracks_[i].output >= 0 && !tracks_[i].coverage.Complete(in, *in.streams[i]))
-        return FlattenResult::Failed(kIncomplete);
+      const Track& track = tracks_[i];
+      if (track.output < 0) continue;
+      if (!track.coverage.Complete(in, *in.streams[i])) return FlattenResult::Failed(kIncomplete);
+      const AVMediaType type = in.streams[i]->codecpar->codec_type;
+      if (track.written == 0 && type != AVMEDIA_TYPE_SUBTITLE) return FlattenResult::Failed(kNothingRead);
+      if (!track.decoder && track.written < track.read)
+        return FlattenResult::Failed(
+            std::to_string(track.read - track.written) + " of the " + std::to_string(track.read) +
+            " packets of its " + KindOf(*in.streams[i]) + " are empty or damaged and could not be copied");
     }
     return FlattenResult::Done();
   }
@@ -154,8 +181,8 @@ class Pass {
 
 }  // namespace
 
-RemuxPassResult RunRemuxPass(const std::filesystem::path& source, AVIOContext* output,
-                             std::int64_t movieAtomReserve, const ReadProgress& progress) {
+RemuxPassResult RunRemuxPass(const FileSource& source, AVIOContext* output, std::int64_t movieAtomReserve,
+                             const ReadProgress& progress) {
   return Pass(output, progress).Run(source, movieAtomReserve);
 }
 

@@ -2,9 +2,9 @@
 // One run of the remux: every packet of the source through the plan (copy or decode to PCM) into the 'mov'
 // muxer. Run once into a meter to learn the movie atom's size, then into the destination.
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 
+#include "platform/movie/ByteSource.h"
 #include "platform/movie/FlattenResult.h"
 
 struct AVIOContext;
@@ -19,7 +19,7 @@ struct RemuxPassResult {
 // Returns false to cancel; called with bytes read of the source's size.
 using ReadProgress = std::function<bool(std::uint64_t read, std::uint64_t size)>;
 
-RemuxPassResult RunRemuxPass(const std::filesystem::path& source, AVIOContext* output,
-                             std::int64_t movieAtomReserve, const ReadProgress& progress);
+RemuxPassResult RunRemuxPass(const FileSource& source, AVIOContext* output, std::int64_t movieAtomReserve,
+                             const ReadProgress& progress);
 
 }  // namespace platform::movie

@@ -1,7 +1,5 @@
 #include "platform/movie/RemuxSource.h"
 
-#include <system_error>
-
 #include "platform/movie/RemuxText.h"
 
 extern "C" {
@@ -12,16 +10,18 @@ namespace platform::movie {
 
 RemuxSource::~RemuxSource() { avformat_close_input(&context_); }
 
-std::string RemuxSource::Open(const std::filesystem::path& path) {
-  std::error_code error;
-  size_ = std::filesystem::file_size(path, error);
-  if (error) return AvErrorReason(AVERROR(error.value()));
+std::string RemuxSource::Open(const FileSource& file) {
+  size_ = file.Size();
   if (size_ == 0) return "the file is empty";
+  input_ = std::make_unique<AvioFile>(file.fd(), AvioFile::Mode::Read);
+  if (!(context_ = avformat_alloc_context())) return AvErrorReason(AVERROR(ENOMEM));
+  context_->pb = input_->get();
   AVDictionary* options = nullptr;
   // A reference movie keeps its media in files beside it; the demuxer opens them only when asked to, and
-  // still refuses absolute paths and paths that leave the movie's folder.
+  // still refuses absolute paths and paths that leave the movie's folder. The URL is only the base that
+  // those names are resolved against: the movie itself is read through the descriptor.
   av_dict_set(&options, "enable_drefs", "1", 0);
-  int code = avformat_open_input(&context_, FileUrl(path).c_str(), nullptr, &options);
+  int code = avformat_open_input(&context_, FileUrl(file.path()).c_str(), nullptr, &options);
   av_dict_free(&options);
   if (code == AVERROR_INVALIDDATA) return "its contents match no movie or audio format Kestrune knows";
   if (code < 0) return AvErrorReason(code);

@@ -1,8 +1,11 @@
 #pragma once
-// The reading side of a remux: libavformat's demuxer over the source file, opened read-only.
+// The reading side of a remux: libavformat's demuxer over the source file's open descriptor.
 #include <cstdint>
-#include <filesystem>
+#include <memory>
 #include <string>
+
+#include "platform/movie/AvioFile.h"
+#include "platform/movie/ByteSource.h"
 
 struct AVFormatContext;
 
@@ -16,13 +19,14 @@ class RemuxSource {
   RemuxSource& operator=(const RemuxSource&) = delete;
 
   // "" once the file is open with its streams known; else why it cannot be read.
-  std::string Open(const std::filesystem::path& path);
+  std::string Open(const FileSource& file);
 
   AVFormatContext* context() const { return context_; }
   std::uint64_t size() const { return size_; }
   std::uint64_t position() const;  // bytes of the source read so far
 
  private:
+  std::unique_ptr<AvioFile> input_;
   AVFormatContext* context_ = nullptr;
   std::uint64_t size_ = 0;
 };

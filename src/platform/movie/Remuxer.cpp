@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/movie/AvioFile.h"
 #include "platform/movie/MovieAtomMeter.h"
 #include "platform/movie/RemuxPass.h"
 #include "platform/movie/RemuxSource.h"
@@ -25,9 +26,9 @@ void SilenceFFmpeg() {
   (void)silenced;
 }
 
-FlattenResult Named(const std::filesystem::path& source, const FlattenResult& outcome) {
+FlattenResult Named(const FileSource& source, const FlattenResult& outcome) {
   if (outcome.status != FlattenResult::Status::Failed) return outcome;
-  return FlattenResult::Failed(Quoted(source) + " could not be flattened: " + outcome.message + ".");
+  return FlattenResult::Failed(Quoted(source.path()) + " could not be flattened: " + outcome.message + ".");
 }
 
 // The dry run reads the source once and the real run again: each is half of the progress.
@@ -37,14 +38,12 @@ ReadProgress Half(const ProgressCallback& progress, int half) {
   };
 }
 
-FlattenResult WriteMovie(const std::filesystem::path& source, const std::filesystem::path& destination,
-                         std::int64_t reserve, const ProgressCallback& progress) {
-  AVIOContext* output = nullptr;
-  int code = avio_open(&output, FileUrl(destination).c_str(), AVIO_FLAG_WRITE);
-  if (code < 0)
-    return FlattenResult::Failed("the destination could not be written (" + AvErrorReason(code) + ")");
-  const RemuxPassResult written = RunRemuxPass(source, output, reserve, Half(progress, 1));
-  code = avio_closep(&output);
+FlattenResult WriteMovie(const FileSource& source, int destination, std::int64_t reserve,
+                         const ProgressCallback& progress) {
+  const AvioFile output(destination, AvioFile::Mode::Write);
+  const RemuxPassResult written = RunRemuxPass(source, output.get(), reserve, Half(progress, 1));
+  avio_flush(output.get());
+  const int code = output.get()->error;
   if (written.outcome.ok() && code < 0)
     return FlattenResult::Failed("the destination could not be written (" + AvErrorReason(code) + ")");
   return written.outcome;
@@ -52,15 +51,16 @@ FlattenResult WriteMovie(const std::filesystem::path& source, const std::filesys
 
 }  // namespace
 
-std::string RemuxProbe(const std::filesystem::path& source) {
+std::string RemuxProbe(const FileSource& source) {
   SilenceFFmpeg();
   RemuxSource opened;
   const std::string why = opened.Open(source);
-  return why.empty() ? "" : Quoted(source) + " is not a movie or audio file Kestrune can read: " + why + ".";
+  return why.empty()
+             ? ""
+             : Quoted(source.path()) + " is not a movie or audio file Kestrune can read: " + why + ".";
 }
 
-FlattenResult Remux(const std::filesystem::path& source, const std::filesystem::path& destination,
-                    const ProgressCallback& progress) {
+FlattenResult Remux(const FileSource& source, int destination, const ProgressCallback& progress) {
   SilenceFFmpeg();
   MovieAtomMeter meter;
   const RemuxPassResult measured = RunRemuxPass(source, meter.io(), 0, Half(progress, 0));

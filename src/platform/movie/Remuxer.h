@@ -1,17 +1,17 @@
 #pragma once
 // The remux path of the flatten engine: libavformat demuxes, the 'mov' muxer writes a fast-start movie.
-#include <filesystem>
 #include <string>
 
+#include "platform/movie/ByteSource.h"
 #include "platform/movie/FlattenResult.h"
 
 namespace platform::movie {
 
-// "" when libavformat can open the file and it has at least one audio or video stream; else the reason.
-std::string RemuxProbe(const std::filesystem::path& source);
+// "" when libavformat can read the file and it has at least one audio or video stream; else the reason.
+std::string RemuxProbe(const FileSource& source);
 
-// Writes the already created, empty destination; the caller removes it on failure or cancel.
-FlattenResult Remux(const std::filesystem::path& source, const std::filesystem::path& destination,
-                    const ProgressCallback& progress);
+// Writes the movie into `destination`, an empty file open for writing; the caller removes it on failure or
+// cancel. Both files are used only through their descriptors.
+FlattenResult Remux(const FileSource& source, int destination, const ProgressCallback& progress);
 
 }  // namespace platform::movie

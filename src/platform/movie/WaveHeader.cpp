@@ -1,8 +1,6 @@
 #include "platform/movie/WaveHeader.h"
 
 #include <cstdint>
-#include <cstring>
-#include <fstream>
 
 namespace platform::movie {
 namespace {
@@ -15,22 +13,19 @@ std::uint32_t LittleEndian(const char* bytes) {
 
 }  // namespace
 
-bool WaveDataCutShort(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::error_code error;
-  const std::uint64_t size = std::filesystem::file_size(path, error);
-  char header[12];
-  if (error || !in.read(header, sizeof header) || std::memcmp(header, "RIFF", 4) ||
-      std::memcmp(header + 8, "WAVE", 4))
+bool WaveDataCutShort(const ByteSource& file) {
+  const std::uint64_t size = file.Size();
+  const std::string header = file.Read(0, 12);
+  if (header.size() < 12 || header.compare(0, 4, "RIFF") != 0 || header.compare(8, 4, "WAVE") != 0)
     return false;
   for (std::uint64_t at = 12; at + 8 <= size;) {
-    char chunk[8];
-    if (!in.seekg(static_cast<std::streamoff>(at)) || !in.read(chunk, sizeof chunk)) return false;
-    const std::uint32_t length = LittleEndian(chunk + 4);
+    const std::string chunk = file.Read(at, 8);
+    if (chunk.size() < 8) return false;
+    const std::uint32_t length = LittleEndian(chunk.data() + 4);
     // 0 and 0xFFFFFFFF: written while streaming, length unknown.
-    if (std::memcmp(chunk, "data", 4) == 0)
+    if (chunk.compare(0, 4, "data") == 0)
       return length != 0 && length != UINT32_MAX && at + 8 + length > size;
-    at += 8 + length + (length & 1);
+    at += 8 + std::uint64_t(length) + (length & 1);
   }
   return false;
 }

@@ -1,0 +1,34 @@
+#pragma once
+// libavformat's I/O over a descriptor that is already open: the remux reads the source and writes the movie
+// through the files opened once, never by name, so a name swapped meanwhile cannot redirect either.
+#include <sys/types.h>
+
+#include <cstdint>
+
+struct AVIOContext;
+
+namespace platform::movie {
+
+class AvioFile {
+ public:
+  enum class Mode { Read, Write };
+
+  // The descriptor stays the caller's and must outlive this object. Throws std::bad_alloc.
+  AvioFile(int fd, Mode mode);
+  ~AvioFile();
+  AvioFile(const AvioFile&) = delete;
+  AvioFile& operator=(const AvioFile&) = delete;
+
+  AVIOContext* get() const { return io_; }
+
+ private:
+  static int Read(void* opaque, std::uint8_t* data, int size);
+  static int Write(void* opaque, std::uint8_t* data, int size);
+  static std::int64_t Seek(void* opaque, std::int64_t offset, int whence);
+
+  int fd_;
+  off_t position_ = 0;  // our own, so that readers of one descriptor never move each other
+  AVIOContext* io_ = nullptr;
+};
+
+}  // namespace platform::movie
