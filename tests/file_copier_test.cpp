@@ -30,15 +30,16 @@ struct Copy {
 };
 
 // Copies `length` bytes from `from` in a source of `size` bytes to offset `to` of a new file opened with
-// `flags`.
-Copy CopyRange(std::size_t size, std::uint64_t from, std::uint64_t to, std::uint64_t length, int flags) {
+// `flags`, with `copyRange` standing in for copy_file_range.
+Copy CopyRange(std::size_t size, std::uint64_t from, std::uint64_t to, std::uint64_t length, int flags,
+               const FileCopier::CopyRangeCall& copyRange = ::copy_file_range) {
   TempDir dir;
   const fs::path in = dir / "in", out = dir / "out";
   WriteFile(in, Random(size));
   WriteFile(out, std::string(to, 'h'));
   UniqueFd source(::open(in.c_str(), O_RDONLY)), destination(::open(out.c_str(), O_WRONLY | flags));
   Copy copy;
-  FileCopier({source.get(), in}, {destination.get(), out}, 4096)
+  FileCopier({source.get(), in}, {destination.get(), out}, 4096, copyRange)
       .Copy(from, to, length, [&](std::uint64_t bytes) { copy.reported += bytes; });
   copy.copied = ReadFile(out).substr(to);
   return copy;
@@ -65,6 +66,28 @@ TEST(FileCopier, SourceEndingEarlyIsAnError) {
     } catch (const platform::movie::IoError& error) {
       EXPECT_EQ("\u201cin\u201d became shorter while it was being flattened.", std::string(error.what()));
     }
+  }
+}
+
+// copy_file_range may return 0 before the end where a file system cannot copy in the kernel: only a read
+// that finds no more bytes proves that the source ended.
+TEST(FileCopier, AKernelCopyThatStopsEarlyIsFinishedByReads) {
+  int calls = 0;
+  const auto stopsAfterOnePiece = [&](int in, loff_t* inAt, int out, loff_t* outAt, std::size_t length,
+                                      unsigned flags) -> ssize_t {
+    return ++calls == 1 ? ::copy_file_range(in, inAt, out, outAt, length, flags) : 0;
+  };
+  const Copy copy = CopyRange(3 << 20, 1234, 0, (3 << 20) - 1234, 0, stopsAfterOnePiece);
+  EXPECT_EQ(Random(3 << 20).substr(1234), copy.copied);
+  EXPECT_EQ((3u << 20) - 1234, copy.reported);
+  EXPECT_EQ(2, calls);  // the kernel copy is not asked again once it has stopped short
+
+  try {
+    CopyRange(1000, 0, 0, 2000, 0,
+              [](int, loff_t*, int, loff_t*, std::size_t, unsigned) -> ssize_t { return 0; });
+    ADD_FAILURE() << "no error";
+  } catch (const platform::movie::IoError& error) {
+    EXPECT_EQ("\u201cin\u201d became shorter while it was being flattened.", std::string(error.what()));
   }
 }
 

@@ -2,7 +2,9 @@
 // and the path (relocation or remux) is picked by what the file holds, not by its name.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -216,6 +218,89 @@ TEST(MovieOpen, AtomsThatRelocationCannotMoveGoToTheRemux) {
     EXPECT_EQ(ProbeResult::Path::Remux, probe.path);
     EXPECT_NE(std::string::npos, probe.reason.find(reason)) << probe.reason;
   }
+}
+
+// A file of `size` bytes that starts with `head` and holds nothing after it: a hole takes no disk space.
+void WriteSparse(const fs::path& file, const std::string& head, std::uint64_t size) {
+  WriteFile(file, head);
+  fs::resize_file(file, size);
+}
+
+struct OpenedInChild {
+  std::string error;
+  long peakGrowthKib = 0;  // how far the child's peak resident memory rose while it opened the file
+};
+
+// Opens the file in a child process, so that what the open holds in memory shows in the child's own peak.
+OpenedInChild OpenInChild(const fs::path& file) {
+  int pipe[2];
+  if (::pipe(pipe) != 0) throw std::runtime_error("no pipe");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe[0]);
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    const std::string error = Movie::Open(file).error;
+    ::getrusage(RUSAGE_SELF, &after);
+    const std::string report = std::to_string(after.ru_maxrss - before.ru_maxrss) + "\n" + error;
+    const bool written = ::write(pipe[1], report.data(), report.size()) == ssize_t(report.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(pipe[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) report.append(buffer, std::size_t(n));
+  ::close(pipe[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the child did not finish");
+  const std::size_t line = report.find('\n');
+  return {report.substr(line + 1), std::stol(report.substr(0, line))};
+}
+
+// A size claimed by a damaged header must not decide what is read: an atom claiming gigabytes of a sparse
+// file is refused before its bytes are read, and a claim past any memory does not end in an allocation error.
+TEST(MovieOpen, AtomsClaimingMoreThanAnyRealMovieAreRefusedUnread) {
+  const std::string ftyp = MakeAtom("ftyp", "qt  " + U32(0) + "qt  ");
+  const std::uint64_t threeGib = 3ull << 30, oneTib = 1ull << 40;
+  const std::string& movie = Movies().moovAtEnd;
+  struct Case {
+    std::string name;
+    std::string head;
+    std::uint64_t size;
+    std::string reason;
+  };
+  const std::vector<Case> cases{
+      {"3 GiB movie atom.mov", ftyp + U32(std::uint32_t(threeGib)) + "moov", ftyp.size() + threeGib,
+       "its movie atom claims to be 3072 MB"},
+      {"1 TiB movie atom.mov", ftyp + U32(1) + "moov" + U64(oneTib), ftyp.size() + oneTib,
+       "its movie atom claims to be 1048576 MB"},
+      {"meta atom.mp4", movie + U32(1) + "meta" + U64(threeGib), movie.size() + threeGib,
+       "its file-level 'meta' atom claims to be 3072 MB"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSparse(dir / c.name, c.head, c.size);
+
+    const OpenedInChild opened = OpenInChild(dir / c.name);
+
+    EXPECT_EQ("\u201c" + c.name + "\u201d " + kForeign + ": " + c.reason +
+                  ", far more than any real movie's; the file is probably damaged.",
+              opened.error);
+    EXPECT_LT(opened.peakGrowthKib, 64 << 10);
+  }
+}
+
+// A read asked for by a damaged header gets only the bytes the file has, without first allocating the claim.
+TEST(MovieOpen, ReadsAllocateOnlyWhatTheFileHas) {
+  TempDir dir;
+  WriteFile(dir / "small.mov", "twelve bytes");
+  platform::movie::FileSource file(platform::movie::UniqueFd(::open((dir / "small.mov").c_str(), O_RDONLY)),
+                                   dir / "small.mov", 12);
+  EXPECT_EQ("bytes", file.Read(7, std::size_t(1) << 50));
+  EXPECT_EQ("", file.Read(12, std::size_t(1) << 50));
+  EXPECT_EQ("", file.Read(std::uint64_t(1) << 60, 16));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/movie/ByteSource.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/movie/UserText.h"
@@ -11,6 +12,8 @@ std::string MemorySource::Read(std::uint64_t offset, std::size_t count) const {
 }
 
 std::string FileSource::Read(std::uint64_t offset, std::size_t count) const {
+  // A count taken from a header may claim more than the file has: only what is there is allocated.
+  count = std::size_t(std::min<std::uint64_t>(count, offset < size_ ? size_ - offset : 0));
   std::string bytes(count, '\0');
   std::size_t done = 0;
   while (done < count) {

@@ -27,7 +27,7 @@ class MemorySource : public ByteSource {
   std::string_view bytes_;
 };
 
-// An open, read-only source file.
+// An open, read-only source file, read as far as the size it had when it was opened.
 class FileSource : public ByteSource {
  public:
   FileSource(UniqueFd fd, std::filesystem::path path, std::uint64_t size)

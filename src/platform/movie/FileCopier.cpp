@@ -51,16 +51,17 @@ std::uint64_t FileCopier::PieceLength(std::uint64_t from, std::uint64_t length) 
 std::uint64_t FileCopier::KernelCopy(std::uint64_t from, std::uint64_t to, std::uint64_t length) {
   loff_t in = loff_t(from), out = loff_t(to);
   for (;;) {
-    const ssize_t n = ::copy_file_range(from_.fd, &in, to_.fd, &out, length, 0);
+    const ssize_t n = copyRange_(from_.fd, &in, to_.fd, &out, length, 0);
     if (n > 0) return std::uint64_t(n);
-    if (n == 0) SourceEnded();
+    if (n == 0) break;  // some file systems stop short without an error: only a read proves the end
     if (errno == EINTR) continue;
     if (!KernelCannot(errno))
       throw IoError("Could not copy " + Quoted(from_.path) + " into " + Quoted(to_.path) + ": " +
                     SystemText(errno) + ".");
-    kernel_ = false;
-    return 0;
+    break;
   }
+  kernel_ = false;
+  return 0;
 }
 
 std::uint64_t FileCopier::PlainCopy(std::uint64_t from, std::uint64_t to, std::uint64_t length) {

@@ -1,5 +1,9 @@
 #include "platform/movie/GaplessTrim.h"
 
+#include <algorithm>
+
+#include "platform/movie/SaturatingTime.h"
+
 extern "C" {
 #include <libavcodec/packet.h>
 #include <libavformat/avformat.h>
@@ -10,7 +14,9 @@ namespace platform::movie {
 namespace {
 
 std::int64_t InStream(const AVStream& stream, std::uint32_t samples) {
-  return av_rescale_q(samples, {1, stream.codecpar->sample_rate}, stream.time_base);
+  // av_rescale_q gives INT64_MIN when the result does not fit: no trim then.
+  return std::max<std::int64_t>(0,
+                                av_rescale_q(samples, {1, stream.codecpar->sample_rate}, stream.time_base));
 }
 
 }  // namespace
@@ -26,8 +32,8 @@ void GaplessTrim::Apply(AVPacket& packet) {
     if (padding > 0 && padding < packet.duration) packet.duration -= padding;
   }
   started_ = true;
-  if (packet.pts != AV_NOPTS_VALUE) packet.pts -= shift_;
-  if (packet.dts != AV_NOPTS_VALUE) packet.dts -= shift_;
+  if (packet.pts != AV_NOPTS_VALUE) packet.pts = SaturatingSubtract(packet.pts, shift_);
+  if (packet.dts != AV_NOPTS_VALUE) packet.dts = SaturatingSubtract(packet.dts, shift_);
 }
 
 }  // namespace platform::movie

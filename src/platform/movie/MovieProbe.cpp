@@ -16,12 +16,23 @@ namespace {
 using Path = ProbeResult::Path;
 
 constexpr std::size_t kMostTopLevelAtoms = 1 << 20;
-constexpr std::uint64_t kLargestTopLevelMeta = 64 << 20;
+// The largest movie atom or file-level 'meta' atom read into memory: far above any real movie's (tens of
+// megabytes for hours of many tracks), so a larger claim comes from a damaged header.
+constexpr std::uint64_t kLargestAtomRead = 256 << 20;
 
 struct Verdict {
   Path path;
   std::string reason;
 };
+
+// Refuses an atom that the probe reads whole when its claimed size is past any real movie's.
+std::optional<Verdict> CheckClaim(const TopLevelAtom& atom) {
+  if (atom.header.size <= kLargestAtomRead) return std::nullopt;
+  const std::string what = atom.header.type == fourcc::moov ? "movie atom" : "file-level 'meta' atom";
+  const std::uint64_t megabytes = (atom.header.size + (1 << 20) - 1) >> 20;
+  return Verdict{Path::Refuse, "its " + what + " claims to be " + std::to_string(megabytes) +
+                                   " MB, far more than any real movie's; the file is probably damaged"};
+}
 
 // Why an atom somewhere in the movie atom keeps the movie from being relocated as it is.
 std::optional<std::string> Unrelocatable(Atom& movie) {
@@ -151,6 +162,8 @@ class Prober {
       if (type == fourcc::ftyp && !s.ftyp) s.ftyp = i;
       if (type == fourcc::moov && moov) return Verdict{Path::Remux, "it has more than one movie atom"};
       if (type == fourcc::moov) moov = i;
+      if (type == fourcc::moov || type == fourcc::meta)
+        if (auto verdict = CheckClaim(s.atoms[i])) return verdict;
     }
     if (!moov) return Verdict{Path::Refuse, "it has no movie atom ('moov')"};
     s.moov = *moov;
@@ -190,8 +203,6 @@ class Prober {
     RelocationSource& s = result_.source;
     for (std::size_t i = 0; i < s.atoms.size(); ++i) {
       if (s.atoms[i].header.type != fourcc::meta) continue;
-      if (s.atoms[i].header.size > kLargestTopLevelMeta)
-        return Verdict{Path::Remux, "its file-level 'meta' atom is too large to rewrite"};
       std::unique_ptr<Atom> meta;
       try {
         meta = Load(i);

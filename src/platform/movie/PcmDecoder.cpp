@@ -111,7 +111,7 @@ int PcmDecoder::Pack(const AVFrame& frame, const Sink& sink) {
   const int channels = parameters_->ch_layout.nb_channels;
   if (frame.format != sampleFormat_ || frame.sample_rate != parameters_->sample_rate ||
       frame.ch_layout.nb_channels != channels)
-    return AVERROR_PATCHWELCOME;  // the sound changes form midway; one PCM track cannot follow it
+    return AVERROR_INPUT_CHANGED;  // the sound changes form midway; one PCM track cannot follow it
   if (nextPts_ == INT64_MIN) {
     const int64_t start = frame.best_effort_timestamp;
     nextPts_ =

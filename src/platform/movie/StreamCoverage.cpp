@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/movie/SaturatingTime.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -11,10 +13,10 @@ namespace platform::movie {
 void StreamCoverage::Add(const AVPacket& packet) {
   if (packet.pts == AV_NOPTS_VALUE) return;
   // Some demuxers (CAF) leave packet durations unset: the step from the previous packet stands in.
-  if (previous_ != INT64_MIN) longest_ = std::max(longest_, packet.pts - previous_);
+  if (previous_ != INT64_MIN) longest_ = std::max(longest_, SaturatingSubtract(packet.pts, previous_));
   previous_ = packet.pts;
   first_ = std::min(first_, packet.pts);
-  end_ = std::max(end_, packet.pts + packet.duration);
+  end_ = std::max(end_, SaturatingAdd(packet.pts, packet.duration));
   longest_ = std::max(longest_, packet.duration);
 }
 
@@ -23,7 +25,7 @@ bool StreamCoverage::Complete(const AVFormatContext& source, const AVStream& str
   if (source.duration_estimation_method != AVFMT_DURATION_FROM_STREAM || stream.duration <= 0) return true;
   if (end_ == INT64_MIN) return false;
   // The last packet may be partial: within one packet's length is complete.
-  return end_ - first_ >= stream.duration - std::max<std::int64_t>(longest_, 1);
+  return SaturatingSubtract(end_, first_) >= stream.duration - std::max<std::int64_t>(longest_, 1);
 }
 
 }  // namespace platform::movie

@@ -27,7 +27,12 @@ bool CopyableAudio(AVCodecID id) {
   return std::find(kCopyableAudio.begin(), kCopyableAudio.end(), id) != kCopyableAudio.end();
 }
 
+// FFmpeg names a format it does not know "none" or "unknown_codec": words for the user instead.
+bool UnknownFormat(AVCodecID id) { return !avcodec_descriptor_get(id); }
+
 StreamPlan PlanAudio(const AVCodecParameters& parameters) {
+  if (UnknownFormat(parameters.codec_id))
+    return {Action::Refuse, "its sound is in a format Kestrune does not know"};
   if (CopyableAudio(parameters.codec_id)) return {Action::Copy, ""};
   if (avcodec_find_decoder(parameters.codec_id)) return {Action::DecodeToPcm, ""};
   return {Action::Refuse, "its sound is in a format (" + std::string(avcodec_get_name(parameters.codec_id)) +
@@ -35,6 +40,8 @@ StreamPlan PlanAudio(const AVCodecParameters& parameters) {
 }
 
 StreamPlan PlanVideo(const AVCodecParameters& parameters) {
+  if (UnknownFormat(parameters.codec_id))
+    return {Action::Refuse, "its video is in a format Kestrune does not know"};
   if (avformat_query_codec(av_guess_format("mov", nullptr, nullptr), parameters.codec_id,
                            FF_COMPLIANCE_NORMAL) == 1)
     return {Action::Copy, ""};
