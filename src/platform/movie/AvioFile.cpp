@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 extern "C" {
@@ -20,7 +22,8 @@ constexpr int kBufferSize = 1 << 16;
 
 }  // namespace
 
-AvioFile::AvioFile(int fd, Mode mode) : fd_(fd) {
+AvioFile::AvioFile(int fd, Mode mode, std::vector<BytePatch> patches)
+    : fd_(fd), patches_(std::move(patches)) {
   auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
   if (buffer)
     io_ = avio_alloc_context(buffer, kBufferSize, mode == Mode::Write, this,
@@ -44,8 +47,18 @@ int AvioFile::Read(void* opaque, std::uint8_t* data, int size) {
   }
   if (n < 0) return AVERROR(errno);
   if (n == 0) return AVERROR_EOF;
+  self.Patch(data, n);
   self.position_ += n;
   return int(n);
+}
+
+void AvioFile::Patch(std::uint8_t* data, std::int64_t size) const {
+  const std::uint64_t begin = std::uint64_t(position_), end = begin + std::uint64_t(size);
+  for (const BytePatch& patch : patches_) {
+    const std::uint64_t from = std::max(begin, patch.offset);
+    const std::uint64_t to = std::min(end, patch.offset + patch.bytes.size());
+    if (from < to) std::memcpy(data + (from - begin), patch.bytes.data() + (from - patch.offset), to - from);
+  }
 }
 
 int AvioFile::Write(void* opaque, std::uint8_t* data, int size) {

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/movie/SaturatingTime.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -141,7 +143,7 @@ int PcmDecoder::Pack(const AVFrame& frame, const Sink& sink) {
   }
   packet_->pts = packet_->dts = nextPts_;
   packet_->duration = frame.nb_samples;
-  nextPts_ += frame.nb_samples;
+  nextPts_ = SaturatingAdd(nextPts_, frame.nb_samples);
   code = sink(packet_);
   av_packet_unref(packet_);
   return code;

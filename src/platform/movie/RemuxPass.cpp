@@ -1,5 +1,6 @@
 #include "platform/movie/RemuxPass.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,17 @@ struct Track {
   std::uint64_t read = 0;     // source packets
   std::uint64_t written = 0;  // packets the muxer stores: it drops empty ones without a word
 };
+
+// The samples a QuickTime or ISO file's tables list; the demuxer skips those it cannot read without a word.
+// Sound in samples of one size is read in chunks, so its count says nothing of packets; other demuxers count
+// sound frames here, or nothing.
+std::uint64_t ListedPackets(const AVFormatContext& source, const AVStream& stream, const Track& track) {
+  const AVCodecParameters& codec = *stream.codecpar;
+  if (std::string(source.iformat->name).rfind("mov,", 0) != 0 || stream.nb_frames <= 0) return 0;
+  if (codec.codec_type == AVMEDIA_TYPE_AUDIO && (track.decoder || av_get_bits_per_sample(codec.codec_id) > 0))
+    return 0;
+  return std::uint64_t(stream.nb_frames);
+}
 
 std::string KindOf(const AVStream& stream) {
   switch (stream.codecpar->codec_type) {
@@ -148,20 +160,23 @@ class Pass {
     return code;
   }
 
-  // A damaged source can give packets that the muxer drops, or none at all; the movie would then pass for
-  // complete while it lacks media or even every track.
+  // A damaged source can hold packets that the demuxer skips or the muxer drops, or none at all; the movie
+  // would then pass for complete while it lacks media or even every track.
   FlattenResult CheckComplete() const {
     const AVFormatContext& in = *source_.context();
     for (unsigned i = 0; i < in.nb_streams; ++i) {
       const Track& track = tracks_[i];
+      const AVStream& stream = *in.streams[i];
       if (track.output < 0) continue;
-      if (!track.coverage.Complete(in, *in.streams[i])) return FlattenResult::Failed(kIncomplete);
-      const AVMediaType type = in.streams[i]->codecpar->codec_type;
-      if (track.written == 0 && type != AVMEDIA_TYPE_SUBTITLE) return FlattenResult::Failed(kNothingRead);
-      if (!track.decoder && track.written < track.read)
-        return FlattenResult::Failed(
-            std::to_string(track.read - track.written) + " of the " + std::to_string(track.read) +
-            " packets of its " + KindOf(*in.streams[i]) + " are empty or damaged and could not be copied");
+      if (!track.coverage.Complete(in, stream)) return FlattenResult::Failed(kIncomplete);
+      if (track.written == 0 && stream.codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE)
+        return FlattenResult::Failed(kNothingRead);
+      const std::uint64_t listed = std::max<std::uint64_t>(track.read, ListedPackets(in, stream, track));
+      const std::uint64_t kept = track.decoder ? track.read : track.written;
+      if (kept < listed)
+        return FlattenResult::Failed("only " + std::to_string(kept) + " of the " + std::to_string(listed) +
+                                     " packets of its " + KindOf(stream) +
+                                     " could be read (its data is damaged)");
     }
     return FlattenResult::Done();
   }

@@ -1,6 +1,7 @@
 #include "platform/movie/RemuxSource.h"
 
 #include "platform/movie/RemuxText.h"
+#include "platform/movie/TagFrameShield.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -13,7 +14,7 @@ RemuxSource::~RemuxSource() { avformat_close_input(&context_); }
 std::string RemuxSource::Open(const FileSource& file) {
   size_ = file.Size();
   if (size_ == 0) return "the file is empty";
-  input_ = std::make_unique<AvioFile>(file.fd(), AvioFile::Mode::Read);
+  input_ = std::make_unique<AvioFile>(file.fd(), AvioFile::Mode::Read, ShieldLargeTagFrames(file));
   if (!(context_ = avformat_alloc_context())) return AvErrorReason(AVERROR(ENOMEM));
   context_->pb = input_->get();
   AVDictionary* options = nullptr;
