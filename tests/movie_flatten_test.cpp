@@ -1,14 +1,24 @@
 // Writing the flattened movie: a new file only (never over an existing one), progress up to the whole size,
-// and nothing left at the destination after a cancel or any failure, on both paths.
+// the name given only to a complete movie, and nothing left at the destination after a cancel, a failure or
+// a kill, on both paths; the files are used only through the descriptors opened first.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <iterator>
 
+#include "platform/movie/Destination.h"
+#include "platform/movie/FileSink.h"
 #include "platform/movie/Movie.h"
+#include "platform/movie/UserText.h"
+#include "support/ChildProcess.h"
 #include "support/MediaFixtures.h"
 
 namespace fs = std::filesystem;
+using platform::movie::Destination;
 using platform::movie::FlattenResult;
 using platform::movie::Movie;
 using namespace testsupport;
@@ -114,9 +124,203 @@ TEST_F(MovieFlatten, SourceChangedSinceOpenIsNotFlattened) {
   EXPECT_FALSE(fs::exists(out_ / "temp.mov"));
 }
 
-TEST_F(MovieFlatten, MissingFolderIsAFailure) {
-  const FlattenResult result = Open("clip.mp4")->FlattenTo(out_ / "no such folder" / "temp.mov");
-  EXPECT_EQ("Could not create \u201ctemp.mov\u201d: No such file or directory.", result.message);
+TEST_F(MovieFlatten, DestinationsThatCannotBeMadeSaySoPlainly) {
+  const std::string folder = out_.path().string() + "/";
+  const std::vector<std::pair<fs::path, std::string>> cases{
+      {out_ / "no such folder" / "temp.mov",
+       "Could not create \u201ctemp.mov\u201d: No such file or directory."},
+      {folder, "Could not create a movie at \u201c" + folder +
+                   "\u201d: that is the name of a folder, not of a file."},
+  };
+  for (const auto& [destination, message] : cases) {
+    EXPECT_EQ(message, Open("clip.mp4")->FlattenTo(destination).message);
+  }
+  EXPECT_TRUE(fs::is_empty(out_.path()));
+}
+
+std::size_t OpenDescriptors() {
+  return std::size_t(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// A symlink renamed over the movie's name while the movie is written (for the remux, during its first pass):
+// the flatten writes only through its own file, so the file the link points to keeps its bytes. If the link
+// goes again before the end, the movie takes its name; if it stays, the name is taken and nothing replaces
+// it.
+TEST_F(MovieFlatten, ASymlinkSwappedInForTheNameIsNeverFollowed) {
+  for (const std::string source : {"clip.mp4", "tone.wav"}) {
+    for (const bool linkStays : {false, true}) {
+      SCOPED_TRACE(source + (linkStays ? ", the link stays" : ", the link goes again"));
+      TempDir out;
+      const fs::path victim = out / "victim.txt", destination = out / "temp.mov";
+      WriteFile(victim, "the user's own file");
+      bool swapped = false, restored = false;
+      const FlattenResult result =
+          Open(source)->FlattenTo(destination, [&](std::uint64_t done, std::uint64_t total) {
+            if (!swapped && done > 0) {
+              fs::create_symlink(victim, out / "link");
+              fs::rename(out / "link", destination);
+              swapped = true;
+            } else if (swapped && !linkStays && !restored && 2 * done > total) {
+              fs::remove(destination);
+              restored = true;
+            }
+            return true;
+          });
+
+      EXPECT_EQ("the user's own file", ReadFile(victim));
+      ASSERT_TRUE(swapped);
+      if (linkStays) {
+        EXPECT_EQ("\u201ctemp.mov\u201d already exists; Kestrune does not overwrite files.", result.message);
+        EXPECT_TRUE(fs::is_symlink(destination));
+      } else {
+        ASSERT_TRUE(result.ok()) << result.message;
+        EXPECT_TRUE(restored);
+        EXPECT_TRUE(MovieAtomFirst(destination));
+        EXPECT_EQ(Probe(*dir_ / source, "stream=codec_type"), Probe(destination, "stream=codec_type"));
+      }
+      EXPECT_EQ(2,
+                std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()));  // no temporary
+    }
+  }
+}
+
+// Killed at once, as by SIGKILL or a crash, with most of the movie written: its name never appears.
+TEST_F(MovieFlatten, AFlattenKilledHalfwayLeavesNothing) {
+  for (const std::string source : {"clip.mp4", "tone.wav"}) {
+    SCOPED_TRACE(source);
+    TempDir out;
+    const ChildOutcome child = RunInChild([&] {
+      Open(source)->FlattenTo(out / "temp.mov", [](std::uint64_t done, std::uint64_t total) {
+        if (2 * done > total) ::raise(SIGKILL);
+        return true;
+      });
+      return std::string("the flatten ended without being killed");
+    });
+    EXPECT_EQ(SIGKILL, child.signal) << child.report;
+    EXPECT_TRUE(fs::is_empty(out.path()));
+  }
+}
+
+// The media is copied after the checks at the start: a source rewritten in place, or cut and grown back to
+// its size, meanwhile would give a movie of old and new bytes.
+TEST_F(MovieFlatten, ASourceChangedDuringTheFlattenIsRefused) {
+  const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> changes{
+      {"rewritten in place",
+       [](const fs::path& file) {
+         const std::uint64_t size = fs::file_size(file);
+         const std::string zeros(std::min<std::uint64_t>(size / 2, 1 << 20), '\0');
+         const int fd = ::open(file.c_str(), O_WRONLY);
+         ASSERT_EQ(ssize_t(zeros.size()), ::pwrite(fd, zeros.data(), zeros.size(), off_t(size / 4)));
+         ::close(fd);
+       }},
+      {"cut and grown back",
+       [](const fs::path& file) {
+         const std::uint64_t size = fs::file_size(file);
+         fs::resize_file(file, size / 2);
+         fs::resize_file(file, size);
+       }},
+  };
+  for (const std::string source : {"clip.mp4", "tone.wav"}) {
+    for (const auto& [how, change] : changes) {
+      SCOPED_TRACE(source + ", " + how);
+      TempDir out;
+      const fs::path copy = out / source, destination = out / "temp.mov";
+      fs::copy_file(*dir_ / source, copy);
+      // An old time, so that the change shows in it however soon it follows the copy.
+      fs::last_write_time(copy, fs::last_write_time(copy) - std::chrono::hours(1));
+      auto opened = Movie::Open(copy);
+      ASSERT_TRUE(opened.movie) << opened.error;
+      bool changed = false;
+      const FlattenResult result =
+          opened.movie->FlattenTo(destination, [&](std::uint64_t done, std::uint64_t) {
+            if (!changed && done > 0) change(copy);
+            changed = changed || done > 0;
+            return true;
+          });
+      EXPECT_TRUE(changed);
+      EXPECT_EQ("\u201c" + source +
+                    "\u201d was changed by another program while it was being flattened; nothing was saved.",
+                result.message);
+      EXPECT_FALSE(fs::exists(destination));
+    }
+  }
+}
+
+// A progress callback that throws, during the remux's second pass too: the flatten fails with its reason and
+// keeps nothing open, neither the files nor libavformat's contexts on them.
+TEST_F(MovieFlatten, AThrowingProgressCallbackLeavesNothingOpen) {
+  for (const std::string source : {"clip.mp4", "tone.wav"}) {
+    SCOPED_TRACE(source);
+    const std::size_t before = OpenDescriptors();
+    {
+      const FlattenResult result =
+          Open(source)->FlattenTo(out_ / "temp.mov", [](std::uint64_t done, std::uint64_t total) -> bool {
+            if (2 * done > total) throw std::runtime_error("the progress display broke");
+            return true;
+          });
+      EXPECT_EQ("\u201c" + source + "\u201d could not be flattened: the progress display broke.",
+                result.message);
+    }
+    EXPECT_EQ(before, OpenDescriptors());
+    EXPECT_TRUE(fs::is_empty(out_.path()));
+  }
+}
+
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// Where the file system cannot make unnamed files, the movie is written under a hidden name beside its own:
+// the same promises hold, but a killed writer may leave that hidden file.
+TEST(Destination, BothStagingsNameOnlyACompleteFileAndNeverReplaceOne) {
+  for (const Destination::Staging staging : {Destination::Staging::Unnamed, Destination::Staging::Hidden}) {
+    SCOPED_TRACE(staging == Destination::Staging::Hidden ? "hidden" : "unnamed");
+    TempDir out;
+    const fs::path name = out / "temp.mov";
+    {
+      Destination kept(name, staging);
+      platform::movie::WriteAt(kept.fd(), 0, "a movie", name);
+      EXPECT_FALSE(fs::exists(name));
+      kept.Commit();
+    }
+    EXPECT_EQ("a movie", ReadFile(name));
+    EXPECT_EQ(std::vector<std::string>{"temp.mov"}, Entries(out.path()));
+    fs::remove(name);
+
+    {
+      Destination abandoned(name, staging);
+      platform::movie::WriteAt(abandoned.fd(), 0, "half a movie", name);
+    }
+    EXPECT_TRUE(fs::is_empty(out.path()));
+
+    {
+      Destination late(name, staging);
+      WriteFile(name, "someone else's file");
+      try {
+        late.Commit();
+        ADD_FAILURE() << "a taken name was replaced";
+      } catch (const platform::movie::IoError& error) {
+        EXPECT_EQ("\u201ctemp.mov\u201d already exists; Kestrune does not overwrite files.",
+                  std::string(error.what()));
+      }
+    }
+    EXPECT_EQ("someone else's file", ReadFile(name));
+    EXPECT_EQ(std::vector<std::string>{"temp.mov"}, Entries(out.path()));
+
+    const ChildOutcome child = RunInChild([&] {
+      Destination killed(out / "killed.mov", staging);
+      platform::movie::WriteAt(killed.fd(), 0, "half a movie", out / "killed.mov");
+      ::raise(SIGKILL);
+      return std::string();
+    });
+    EXPECT_EQ(SIGKILL, child.signal);
+    EXPECT_FALSE(fs::exists(out / "killed.mov"));
+    for (const std::string& entry : Entries(out.path()))
+      EXPECT_TRUE(entry == "temp.mov" || (staging == Destination::Staging::Hidden && entry[0] == '.'))
+          << entry;
+  }
 }
 
 TEST_F(MovieFlatten, RemuxedMovieIsKept) {

@@ -2,9 +2,7 @@
 // and the path (relocation or remux) is picked by what the file holds, not by its name.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +13,7 @@
 #include "platform/movie/Movie.h"
 #include "platform/movie/MovieProbe.h"
 #include "support/AtomSurgery.h"
+#include "support/ChildProcess.h"
 #include "support/MediaFixtures.h"
 #include "support/TestName.h"
 
@@ -226,38 +225,6 @@ void WriteSparse(const fs::path& file, const std::string& head, std::uint64_t si
   fs::resize_file(file, size);
 }
 
-struct OpenedInChild {
-  std::string error;
-  long peakGrowthKib = 0;  // how far the child's peak resident memory rose while it opened the file
-};
-
-// Opens the file in a child process, so that what the open holds in memory shows in the child's own peak.
-OpenedInChild OpenInChild(const fs::path& file) {
-  int pipe[2];
-  if (::pipe(pipe) != 0) throw std::runtime_error("no pipe");
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipe[0]);
-    rusage before{}, after{};
-    ::getrusage(RUSAGE_SELF, &before);
-    const std::string error = Movie::Open(file).error;
-    ::getrusage(RUSAGE_SELF, &after);
-    const std::string report = std::to_string(after.ru_maxrss - before.ru_maxrss) + "\n" + error;
-    const bool written = ::write(pipe[1], report.data(), report.size()) == ssize_t(report.size());
-    ::_exit(written ? 0 : 1);
-  }
-  ::close(pipe[1]);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) report.append(buffer, std::size_t(n));
-  ::close(pipe[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the child did not finish");
-  const std::size_t line = report.find('\n');
-  return {report.substr(line + 1), std::stol(report.substr(0, line))};
-}
-
 // A size claimed by a damaged header must not decide what is read: an atom claiming gigabytes of a sparse
 // file is refused before its bytes are read, and a claim past any memory does not end in an allocation error.
 TEST(MovieOpen, AtomsClaimingMoreThanAnyRealMovieAreRefusedUnread) {
@@ -283,11 +250,12 @@ TEST(MovieOpen, AtomsClaimingMoreThanAnyRealMovieAreRefusedUnread) {
     SCOPED_TRACE(c.name);
     WriteSparse(dir / c.name, c.head, c.size);
 
-    const OpenedInChild opened = OpenInChild(dir / c.name);
+    const ChildOutcome opened = RunInChild([&] { return Movie::Open(dir / c.name).error; });
 
+    ASSERT_TRUE(opened.finished);
     EXPECT_EQ("\u201c" + c.name + "\u201d " + kForeign + ": " + c.reason +
                   ", far more than any real movie's; the file is probably damaged.",
-              opened.error);
+              opened.report);
     EXPECT_LT(opened.peakGrowthKib, 64 << 10);
   }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <set>
@@ -16,6 +17,8 @@
 #include "platform/movie/MovieAtomMeter.h"
 #include "platform/movie/Remuxer.h"
 #include "platform/movie/UniqueFd.h"
+#include "support/AtomSurgery.h"
+#include "support/ChildProcess.h"
 #include "support/MediaFixtures.h"
 #include "support/ReferenceMovie.h"
 
@@ -253,6 +256,15 @@ namespace {
 
 void Truncate(const fs::path& file) { fs::resize_file(file, fs::file_size(file) * 6 / 10); }
 
+// Overwrites bytes of the file where `marker` first stands, plus `from`.
+void Damage(const fs::path& file, const std::string& marker, std::size_t from, const std::string& bytes) {
+  std::string contents = testsupport::ReadFile(file);
+  const std::size_t at = contents.find(marker);
+  if (at == std::string::npos) throw std::runtime_error("no " + marker + " in " + file.string());
+  contents.replace(at + from, bytes.size(), bytes);
+  testsupport::WriteFile(file, contents);
+}
+
 struct BadInput {
   std::string name;
   std::function<void(const TempDir&, const fs::path&)> make;
@@ -300,6 +312,20 @@ std::vector<BadInput> BadInputs() {
                      {"-c:v", "libx264", "-c:a", "aac", "-movflags", "+frag_keyframe+empty_moov"}})),
       CutShort("cut.mov",
                Join({kPicture, kTone, {"-c:v", "libx264", "-c:a", "aac", "-movflags", "+faststart"}})),
+      // One byte: the fragment's 'trun' becomes an atom nobody knows, so no packet can be read at all.
+      {"damaged.m4a",
+       [](const TempDir&, const fs::path& file) {
+         Ffmpeg(Join({kTone, {"-c:a", "aac", "-movflags", "+frag_keyframe+empty_moov", file.string()}}));
+         Damage(file, "trun", 0, "x");
+       },
+       "no sound or pictures could be read from it"},
+      // Four samples listed with no bytes: the demuxer skips them without a word.
+      {"empty frames.mp4",
+       [](const TempDir&, const fs::path& file) {
+         Ffmpeg(Join({kPicture, {"-c:v", "libx264", "-g", "5", "-movflags", "+faststart", file.string()}}));
+         for (const int sample : {8, 9, 13, 14}) Damage(file, "stsz", 16 + 4 * sample, std::string(4, '\0'));
+       },
+       "only 34 of the 38 packets of its video could be read (its data is damaged)"},
       {"orphan reference.mov",
        [](const TempDir& dir, const fs::path& file) {
          Ffmpeg(Join({kPicture, {"-c:v", "libx264", (dir / "media.mov").string()}}));
@@ -416,6 +442,44 @@ TEST(MovieAtomMeter, ReservesRoomForLargerOffsetsPastFourGigabytes) {
   EXPECT_EQ(20 + media, meter.MediaEnd());
   EXPECT_EQ(1000u, meter.MovieAtomSize());
   EXPECT_EQ(1000 + 8 + 4 * 300 + 4096, meter.Reserve(300));
+}
+
+std::string SyncSafe(std::uint32_t size) {
+  return {char(size >> 21 & 0x7f), char(size >> 14 & 0x7f), char(size >> 7 & 0x7f), char(size & 0x7f)};
+}
+
+// An MP3 whose ID3 tag holds a title and a cover picture of 200 MiB (a hole in the file, read as zeros).
+void WriteMp3WithHugeCover(const fs::path& file, const fs::path& mp3) {
+  using testsupport::U32;
+  const std::uint32_t picture = 200 << 20;
+  const std::string title = std::string(1, '\0') + "Big Cover";
+  const std::string cover =
+      std::string(1, '\0') + "image/jpeg" + std::string(1, '\0') + "\x03" + std::string(1, '\0');
+  const std::string frames = "TIT2" + U32(std::uint32_t(title.size())) + std::string(2, '\0') + title +
+                             "APIC" + U32(std::uint32_t(cover.size()) + picture) + std::string(2, '\0') +
+                             cover;
+  const std::uint32_t tagSize = std::uint32_t(frames.size()) + picture;
+  testsupport::WriteFile(file, std::string("ID3\x03\0\0", 6) + SyncSafe(tagSize) + frames);
+  fs::resize_file(file, 10 + tagSize);
+  std::ofstream(file, std::ios::binary | std::ios::app) << testsupport::ReadFile(mp3);
+}
+
+// The cover picture is left out of the movie, so however large its frame says it is, it is not read: memory
+// stays flat and the tag's other frames still reach the movie.
+TEST(MovieRemuxMemory, AHugeCoverPictureIsSkippedUnread) {
+  TempDir dir;
+  Ffmpeg(Join({kTone, {"-c:a", "libmp3lame", (dir / "tone.mp3").string()}}));
+  WriteMp3WithHugeCover(dir / "cover.mp3", dir / "tone.mp3");
+
+  const testsupport::ChildOutcome child =
+      testsupport::RunInChild([&] { return Remux(dir / "cover.mp3", dir / "flat.mov", {}).message; });
+
+  ASSERT_TRUE(child.finished);
+  EXPECT_EQ("", child.report);
+  EXPECT_LT(child.peakGrowthKib, 64 << 10);
+  EXPECT_EQ("TAG:title=Big Cover\n", Probe(dir / "flat.mov", "format_tags=title"));
+  EXPECT_EQ(testsupport::StreamHash(dir / "tone.mp3", "0:a"),
+            testsupport::StreamHash(dir / "flat.mov", "0:a"));
 }
 
 // An MP3 starts with the encoder's delay and ends in padding; the movie's edit list cuts both away.
