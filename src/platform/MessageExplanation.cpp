@@ -9,6 +9,12 @@
 #include <cmath>
 
 namespace platform {
+namespace {
+
+// Space above and below the text, as the message box leaves around an explanation of its own.
+constexpr int kGap = 6;
+
+}  // namespace
 
 void MessageExplanation::AddTo(QMessageBox& box, const QString& text) {
   if (text.isEmpty()) return;
@@ -29,6 +35,7 @@ MessageExplanation::MessageExplanation(const QString& text, QWidget* parent) : Q
   setFrameShape(QFrame::NoFrame);
   viewport()->setAutoFillBackground(false);
   document()->setDocumentMargin(0);
+  setViewportMargins(0, kGap, 0, kGap);
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -43,7 +50,7 @@ int MessageExplanation::heightForWidth(int width) const {
   laidOut.setDocumentMargin(document()->documentMargin());
   laidOut.setPlainText(toPlainText());
   laidOut.setTextWidth(width - 2 * frameWidth());
-  const int whole = int(std::ceil(laidOut.size().height())) + 2 * frameWidth();
+  const int whole = int(std::ceil(laidOut.size().height())) + 2 * (frameWidth() + kGap);
   return std::min(whole, TallestHeight());
 }
 
