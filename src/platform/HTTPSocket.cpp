@@ -22,8 +22,7 @@ QNetworkAccessManager& Manager() {
 // Qt turns an HTTP error status into an error number of its own; these numbers are the transfer's own
 // failures: no connection, a connection lost before the answer was complete, or an answer that is not HTTP.
 bool TransferFailed(QNetworkReply::NetworkError error) {
-  return (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError) ||
-         (error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::ProxyTimeoutError) ||
+  return (error > QNetworkReply::NoError && error <= QNetworkReply::ProxyTimeoutError) ||
          error == QNetworkReply::UnknownProxyError || error == QNetworkReply::ProtocolFailure;
 }
 
