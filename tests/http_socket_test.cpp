@@ -50,6 +50,22 @@ TEST_F(HTTPSocketTest, AnyCompleteResponseIsAPageAndArrivesThroughTheEventLoop) 
   EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(HTTPSocketTest, EveryAnswerWithAStatusIsAPageWhateverQtCallsIt) {
+  // Qt files these under error numbers of its own (302, 105, 204, 299, 401, 499), yet the server answered.
+  for (const int status : {400, 401, 407, 418, 500, 599}) {
+    SCOPED_TRACE(status);
+    pages.clear();
+    const QByteArray body = "<html>" + QByteArray::number(status) + "</html>";
+    server.Serve("/page.xml", {status, body});
+    socket.Get(server.Site().toStdString() + "/page.xml");
+    ASSERT_TRUE(WaitForAnEvent());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].status, status);
+    EXPECT_EQ(pages[0].content, body.toStdString());
+    EXPECT_TRUE(errors.empty());
+  }
+}
+
 TEST_F(HTTPSocketTest, AFailedRequestReportsQtsErrorNumber) {
   socket.Get(HttpServer::RefusingSite().toStdString() + "/kestrune/kestrune.xml");
   EXPECT_EQ(Events(), 0u);
@@ -58,13 +74,48 @@ TEST_F(HTTPSocketTest, AFailedRequestReportsQtsErrorNumber) {
   EXPECT_TRUE(pages.empty());
 }
 
-TEST_F(HTTPSocketTest, ARequestDroppedByItsWindowEndsWithoutAnEvent) {
-  server.Serve("/slow.xml", {200, "", false});
-  socket.Get(server.Site().toStdString() + "/slow.xml");
-  ASSERT_TRUE(QTest::qWaitFor([this] { return server.Requests().size() == 1; }, 10000));
-  socket.WindowClosed();
+TEST_F(HTTPSocketTest, AConnectionClosedWithoutAnAnswerIsAnError) {
+  server.Serve("/drop.xml", {200, "", HttpServer::Ending::Drop});
+  socket.Get(server.Site().toStdString() + "/drop.xml");
+  ASSERT_TRUE(WaitForAnEvent());
+  EXPECT_EQ(errors, std::vector<int>{2});  // QNetworkReply::RemoteHostClosedError
+  // Qt sends the request once more on a new connection by itself, and has no switch for it; it stops there.
+  EXPECT_LE(server.Requests().size(), 2);
+}
+
+TEST_F(HTTPSocketTest, AnAnswerPastTheLimitIsDroppedWithoutReadingOn) {
+  server.Serve("/endless.xml", {200, "", HttpServer::Ending::Endless});
+  socket.Get(server.Site().toStdString() + "/endless.xml");
+  ASSERT_TRUE(WaitForAnEvent());
+  EXPECT_EQ(errors, std::vector<int>{platform::HTTPSocket::kContentTooLarge});
+  EXPECT_TRUE(pages.empty());
+  EXPECT_GT(socket.LargestContentHeld(), platform::HTTPSocket::kMaxContent);
+  EXPECT_LE(socket.LargestContentHeld(),
+            platform::HTTPSocket::kMaxContent + platform::HTTPSocket::kReadAhead);
   ASSERT_TRUE(QTest::qWaitFor([this] { return server.OpenConnections() == 0; }, 10000));
-  EXPECT_EQ(Events(), 0u);
+  EXPECT_EQ(server.Requests().size(), 1);
+}
+
+TEST_F(HTTPSocketTest, ARequestDroppedByItsWindowEndsWithoutAnEvent) {
+  for (const auto ending : {HttpServer::Ending::Hold, HttpServer::Ending::Endless}) {
+    SCOPED_TRACE(int(ending));
+    const int requestsBefore = int(server.Requests().size());
+    server.Serve("/slow.xml", {200, "", ending});
+    // While the body streams in, the window closes from inside the transfer, well before the limit.
+    bool closed = false;
+    server.onEndlessChunk = [&] {
+      if (closed || server.EndlessBytesSent() < 256 * 1024) return;
+      closed = true;
+      socket.WindowClosed();
+    };
+    socket.Get(server.Site().toStdString() + "/slow.xml");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == requestsBefore + 1; }, 10000));
+    if (ending == HttpServer::Ending::Hold) socket.WindowClosed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed || ending == HttpServer::Ending::Hold; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.OpenConnections() == 0; }, 10000));
+    EXPECT_EQ(Events(), 0u);
+    EXPECT_EQ(server.Requests().size(), requestsBefore + 1);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The update check against a real HTTP server on 127.0.0.1: the window, the request, every outcome of a page,
 // the communication errors and the upgrade dialog, answered as a user would.
 #include <QAbstractButton>
-#include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 #include <map>
 #include <memory>
 
@@ -35,13 +37,17 @@ int beeps = 0;
 struct Seen {
   bool shown = false;
   QString title, text, explanation;
-  bool explanationPlain = false;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   std::map<QString, QString> captions;  // by the button's object name
   QString defaultButton;
   int beepsBefore = -1;
   std::string status;
   bool barVisible = true;
+  std::size_t contentHeld = 0;  // the most the update window's socket held
+  // Where the dialog stood: on the screen's available area, with each button's place on the screen.
+  QRect frame, available;
+  std::vector<QRect> buttonPlaces;
+  bool explanationScrolls = false, explanationScrollsSideways = false;
 };
 
 std::string VersionFile(const std::string& version, const std::string& description, const std::string& free,
@@ -85,8 +91,9 @@ class UpdateCheck : public AppFixture {
     AppFixture::TearDown();
   }
 
-  void ServeVersionFile(const std::string& body, int status = 200, bool answer = true) {
-    server.Serve(kVersionFile, {status, QByteArray::fromStdString(body), answer});
+  void ServeVersionFile(const std::string& body, int status = 200,
+                        HttpServer::Ending ending = HttpServer::Ending::Complete) {
+    server.Serve(kVersionFile, {status, QByteArray::fromStdString(body), ending});
   }
   static void ChooseCheckForUpdates() { Menu::Instance().Lookup("Updates")->action()->trigger(); }
   static bool WaitUntilEnded() {
@@ -106,9 +113,15 @@ class UpdateCheck : public AppFixture {
       seen->shown = true;
       seen->title = box->windowTitle();
       seen->text = box->text();
-      seen->explanation = box->informativeText();
-      if (auto* label = box->findChild<QLabel*>("qt_msgbox_informativelabel"))
-        seen->explanationPlain = label->textFormat() == Qt::PlainText;
+      if (auto* explanation = box->findChild<QTextEdit*>("Explanation")) {
+        seen->explanation = explanation->toPlainText();
+        seen->explanationScrolls = explanation->verticalScrollBar()->maximum() > 0;
+        seen->explanationScrollsSideways = explanation->horizontalScrollBar()->maximum() > 0;
+      }
+      seen->frame = box->frameGeometry();
+      seen->available = box->screen()->availableGeometry();
+      for (QAbstractButton* shown : box->buttons())
+        if (shown->isVisible()) seen->buttonPlaces.emplace_back(shown->mapToGlobal(QPoint()), shown->size());
       seen->icon = box->icon();
       for (QAbstractButton* shown : box->buttons()) seen->captions[shown->objectName()] = shown->text();
       if (box->defaultButton()) seen->defaultButton = box->defaultButton()->objectName();
@@ -116,6 +129,7 @@ class UpdateCheck : public AppFixture {
       if (UpdateWindow* window = Checking()) {
         seen->status = window->Get<platform::StaticText>("StaticText1").Text();
         seen->barVisible = window->Get<platform::ProgressBar>("ProgressBar1").Visible();
+        seen->contentHeld = window->Get<platform::HTTPSocket>("hp").LargestContentHeld();
       }
       auto* press = box->findChild<QAbstractButton*>(button);
       (press ? press : box->buttons().first())->click();
@@ -131,7 +145,7 @@ class UpdateCheck : public AppFixture {
 };
 
 TEST_F(UpdateCheck, TheWindowWaitsForTheAnswerUntilCancelledAndEachCheckIsANewRequest) {
-  ServeVersionFile("", 200, false);
+  ServeVersionFile("", 200, HttpServer::Ending::Hold);
   ChooseCheckForUpdates();
   UpdateWindow* window = Checking();
   ASSERT_TRUE(window);
@@ -180,6 +194,79 @@ TEST_F(UpdateCheck, ARefusedConnectionBeepsThenReportsTheCodeAndEnds) {
   EXPECT_EQ(beeps, 1);
 }
 
+TEST_F(UpdateCheck, CancelDuringAnEndlessAnswerClosesAtOnceAndEndsTheTransfer) {
+  ServeVersionFile("", 200, HttpServer::Ending::Endless);
+  bool cancelled = false, goneAtOnce = false;
+  // Pressed from inside the transfer, while the body streams in and well before the size limit.
+  server.onEndlessChunk = [&] {
+    if (cancelled || server.EndlessBytesSent() < 256 * 1024 || !Checking()) return;
+    cancelled = true;
+    QWidget* window = Checking()->widget();
+    window->findChild<QPushButton*>("PushButton1")->click();
+    goneAtOnce = !Checking() && !window->isVisible();
+  };
+  ChooseCheckForUpdates();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled; }, 10000));
+  EXPECT_TRUE(goneAtOnce);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.OpenConnections() == 0; }, 10000))
+      << "the server sees the connection closed";
+  EXPECT_EQ(server.Requests(), QStringList{kVersionFile});
+  EXPECT_EQ(beeps, 0);
+  EXPECT_TRUE(Opened().empty());
+}
+
+// Answers that are no page: each is a communication error with its code.
+TEST_F(UpdateCheck, AnAnswerThatIsNoPageBeepsThenReportsItsCode) {
+  struct Failure {
+    const char* what;
+    HttpServer::Ending ending;
+    int code;
+  };
+  const Failure failures[] = {
+      {"endless, past the size limit", HttpServer::Ending::Endless, platform::HTTPSocket::kContentTooLarge},
+      {"the connection closed unanswered", HttpServer::Ending::Drop,
+       2},  // QNetworkReply::RemoteHostClosedError
+  };
+  for (const Failure& failure : failures) {
+    SCOPED_TRACE(failure.what);
+    beeps = 0;
+    const qsizetype requestsBefore = server.Requests().size();
+    ServeVersionFile("", 200, failure.ending);
+    const auto seen = AnswerWith("");
+    ChooseCheckForUpdates();
+    ASSERT_TRUE(WaitUntilEnded());
+    ASSERT_TRUE(seen->shown);
+    EXPECT_EQ(seen->text.toStdString(), CommunicationError(failure.code));
+    EXPECT_EQ(seen->beepsBefore, 1);
+    EXPECT_LE(seen->contentHeld, platform::HTTPSocket::kMaxContent + platform::HTTPSocket::kReadAhead);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.OpenConnections() == 0; }, 10000));
+    // Qt itself sends a request once more when the connection closes unanswered; there is no switch for it.
+    EXPECT_LE(server.Requests().size() - requestsBefore, failure.ending == HttpServer::Ending::Drop ? 2 : 1);
+  }
+}
+
+TEST_F(UpdateCheck, TheUpgradeDialogFitsTheScreenWhateverTheDescription) {
+  QStringList lines;
+  for (int line = 1; line <= 120; ++line) lines << QString("Line %1: something changed").arg(line);
+  const std::string descriptions[] = {lines.join('\n').toStdString(), std::string(3000, 'W')};
+  for (const std::string& description : descriptions) {
+    SCOPED_TRACE(description.substr(0, 20));
+    ServeVersionFile(VersionFile(kNewer, description, "Yes", kDownload));
+    const auto seen = AnswerWith("CancelButton");
+    ChooseCheckForUpdates();
+    ASSERT_TRUE(WaitUntilEnded());
+    ASSERT_TRUE(seen->shown);
+    EXPECT_EQ(seen->explanation.toStdString(), description) << "all of it is there to read";
+    EXPECT_TRUE(seen->explanationScrolls);
+    EXPECT_FALSE(seen->explanationScrollsSideways) << "a long word wraps";
+    EXPECT_TRUE(seen->available.contains(seen->frame))
+        << "dialog " << seen->frame.width() << "x" << seen->frame.height() << " at " << seen->frame.x() << ","
+        << seen->frame.y();
+    ASSERT_EQ(seen->buttonPlaces.size(), 3u);
+    for (const QRect& place : seen->buttonPlaces) EXPECT_TRUE(seen->available.contains(place));
+  }
+}
+
 TEST_F(UpdateCheck, AnEmptyPageEndsTheCheckSilently) {
   ServeVersionFile("");
   bool modal = false;
@@ -206,8 +293,8 @@ TEST_F(UpdateCheck, TheUpgradeDialogAsksWithTheDescriptionAndOpensTheDownload) {
   ASSERT_TRUE(seen->shown);
   EXPECT_EQ(seen->title, "New version available!");
   EXPECT_EQ(seen->text.toStdString(), Offer(kNewer, true));
-  EXPECT_EQ(seen->explanation, "<b>Faster</b> & smaller");
-  EXPECT_TRUE(seen->explanationPlain) << "text from the network is never shown as markup";
+  EXPECT_EQ(seen->explanation, "<b>Faster</b> & smaller") << "text from the network is never read as markup";
+  EXPECT_FALSE(seen->explanationScrolls);
   EXPECT_EQ(seen->icon, QMessageBox::Question);
   const std::map<QString, QString> captions{
       {"ActionButton", "OK"}, {"CancelButton", "Cancel"}, {"AlternateActionButton", "Go to Website"}};
@@ -308,6 +395,15 @@ std::vector<PageCase> PageCases() {
        "Notes",
        {kDownload}},
       {"a 404 page without them", 404, "<html>Not found</html>", "", CommunicationError(404), "", {}, 1},
+      {"a 400 page with the four elements is a page",
+       400,
+       VersionFile(kNewer, "Notes", "Yes", kDownload),
+       "ActionButton",
+       Offer(kNewer, true),
+       "Notes",
+       {kDownload}},
+      {"a 407 page without them", 407, "<html>Proxy sign-in</html>", "", CommunicationError(407), "", {}, 1},
+      {"a 418 page without them", 418, "<html>Teapot</html>", "", CommunicationError(418), "", {}, 1},
       {"a 200 page that names no version",
        200,
        "<html>Sign in to this network</html>",

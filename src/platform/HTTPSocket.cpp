@@ -1,19 +1,35 @@
 #include "platform/HTTPSocket.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
+#include <algorithm>
 
 #include "platform/QtText.h"
 
 namespace platform {
 namespace {
 
-// A reply with an HTTP status is a page unless the transfer itself broke off: Qt reports HTTP error statuses
-// as content (201-299) and server (401-499) errors.
+// One manager for the program, gone with the application: deleting a manager waits for Qt's network
+// thread, which the user-interface thread must never do while a check ends.
+QNetworkAccessManager& Manager() {
+  static QPointer<QNetworkAccessManager> manager;
+  if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
+  return *manager;
+}
+
+// Qt turns an HTTP error status into an error number of its own; these numbers are the transfer's own
+// failures: no connection, a connection lost before the answer was complete, or an answer that is not HTTP.
+bool TransferFailed(QNetworkReply::NetworkError error) {
+  return (error > QNetworkReply::NoError && error <= QNetworkReply::ProxyTimeoutError) ||
+         error == QNetworkReply::UnknownProxyError || error == QNetworkReply::ProtocolFailure;
+}
+
+// The server answered, whatever the status it gave, and the whole answer arrived.
 bool IsPage(const QNetworkReply& reply) {
-  if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) return false;
-  const int error = reply.error();
-  return error == QNetworkReply::NoError || (error > 200 && error < 300) || (error > 400 && error < 500);
+  return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
+         !TransferFailed(reply.error());
 }
 
 InternetHeaders HeadersOf(const QNetworkReply& reply) {
@@ -25,16 +41,20 @@ InternetHeaders HeadersOf(const QNetworkReply& reply) {
 
 }  // namespace
 
-HTTPSocket::HTTPSocket(const ControlDesign& design)
-    : Control(design, nullptr), manager_(std::make_unique<QNetworkAccessManager>()) {}
+HTTPSocket::HTTPSocket(const ControlDesign& design) : Control(design, nullptr) {}
 
 HTTPSocket::~HTTPSocket() { Abort(); }
 
 void HTTPSocket::Get(const std::string& address) {
   Abort();
   address_ = address;
-  reply_ = manager_->get(QNetworkRequest(QUrl(ToQt(address))));
-  // Queued on the reply itself: the event always comes from the event loop, and never once the reply is gone.
+  largestHeld_ = 0;
+  tooLarge_ = false;
+  reply_ = Manager().get(QNetworkRequest(QUrl(ToQt(address))));
+  reply_->setReadBufferSize(qint64(kReadAhead));
+  // Both on the reply itself, so that neither comes once it is gone; the outcome is queued so that it always
+  // comes from the event loop.
+  QObject::connect(reply_, &QNetworkReply::readyRead, reply_, [this, reply = reply_] { Read(*reply); });
   QObject::connect(
       reply_, &QNetworkReply::finished, reply_, [this, reply = reply_] { Finished(reply); },
       Qt::QueuedConnection);
@@ -42,26 +62,43 @@ void HTTPSocket::Get(const std::string& address) {
 
 void HTTPSocket::WindowClosed() { Abort(); }
 
+void HTTPSocket::Read(QNetworkReply& reply) {
+  if (&reply != reply_ || tooLarge_) return;
+  const QByteArray data = reply.readAll();
+  content_.append(data.constData(), std::size_t(data.size()));
+  largestHeld_ = std::max(largestHeld_, content_.size());
+  if (content_.size() <= kMaxContent) return;
+  tooLarge_ = true;
+  std::string().swap(content_);
+  reply.abort();  // its finished signal brings the outcome
+}
+
 void HTTPSocket::Finished(QNetworkReply* reply) {
+  if (reply != reply_) return;
+  Read(*reply);
   reply_ = nullptr;
   reply->deleteLater();
-  if (IsPage(*reply)) {
+  std::string content;
+  content.swap(content_);
+  if (tooLarge_) {
+    if (Error) Error(kContentTooLarge);
+  } else if (IsPage(*reply)) {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const std::string address = address_;  // the handler may start the next request
-    if (PageReceived) PageReceived(address, status, HeadersOf(*reply), reply->readAll().toStdString());
+    if (PageReceived) PageReceived(address, status, HeadersOf(*reply), content);
   } else if (Error) {
     Error(reply->error());
   }
 }
 
+// Deleting the aborted reply at once takes its queued outcome with it; the abort itself reaches Qt's network
+// thread as a message, which closes the connection there without the caller waiting for it.
 void HTTPSocket::Abort() {
+  std::string().swap(content_);
   if (!reply_) return;
   QNetworkReply* reply = std::exchange(reply_, nullptr);
-  reply->disconnect();
   reply->abort();
-  reply->deleteLater();
-  // Qt would keep the connection for reuse; a dropped request should leave the server nothing to answer to.
-  manager_->clearConnectionCache();
+  delete reply;
 }
 
 }  // namespace platform

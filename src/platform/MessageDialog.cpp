@@ -1,10 +1,10 @@
 #include "platform/MessageDialog.h"
 
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <map>
 
+#include "platform/MessageExplanation.h"
 #include "platform/QtText.h"
 
 namespace platform {
@@ -30,10 +30,8 @@ QMessageBox::Icon IconFor(int code) {
 MessageDialogButton* MessageDialog::ShowModal() {
   QMessageBox box(IconFor(Icon), ToQt(Title), ToQtLines(Message));
   box.setTextFormat(Qt::PlainText);
-  box.setInformativeText(ToQtLines(Explanation));
-  // The explanation may come from the network: it is shown as it reads, never as markup.
-  if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-    label->setTextFormat(Qt::PlainText);
+  // The explanation may come from the network: it is shown as it reads, never as markup, and at any length.
+  MessageExplanation::AddTo(box, ToQtLines(Explanation));
 
   std::map<QAbstractButton*, MessageDialogButton*> pressable;
   auto add = [&](MessageDialogButton& button, QMessageBox::ButtonRole role,

@@ -15,6 +15,7 @@ class UpdateWindow : public platform::Window {
 
   // The communication-error code for a page with status 200 that names no version.
   static constexpr int kNoVersionCode = -1;
+  static_assert(kNoVersionCode != platform::HTTPSocket::kContentTooLarge);
 
   void Event_Open();
   void PushButton1_Action();

@@ -43,11 +43,27 @@ void HttpServer::Accept() {
 }
 
 void HttpServer::Answer(QTcpSocket* socket, const QString& path) {
-  const Response response = responses_.value(path, Response{404, "Not found", true});
-  if (!response.answer) return;
-  QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Canned\r\n";
-  head += "Content-Type: text/xml\r\nContent-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-  head += "Connection: close\r\n\r\n";
-  socket->write(head + response.body);
+  const Response response = responses_.value(path, Response{404, "Not found"});
+  if (response.ending == Ending::Hold) return;
+  if (response.ending == Ending::Drop) return socket->disconnectFromHost();
+  const QByteArray head =
+      "HTTP/1.1 " + QByteArray::number(response.status) + " Canned\r\nContent-Type: text/xml\r\n";
+  if (response.ending == Ending::Endless) {
+    socket->write(head + "Transfer-Encoding: chunked\r\n\r\n");
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] {
+      if (socket->bytesToWrite() == 0) SendEndless(socket);
+    });
+    return;
+  }
+  socket->write(head + "Content-Length: " + QByteArray::number(response.body.size()) +
+                "\r\nConnection: close\r\n\r\n" + response.body);
   socket->disconnectFromHost();
+}
+
+void HttpServer::SendEndless(QTcpSocket* socket) {
+  if (socket->state() != QAbstractSocket::ConnectedState) return;
+  static const QByteArray chunk(64 * 1024, 'x');
+  socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+  endlessSent_ += chunk.size();
+  if (onEndlessChunk) onEndlessChunk();
 }

@@ -1,19 +1,27 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for tests: answers each GET by its path with a canned status and body,
-// or holds the connection without ever answering, and records the requests it has read.
+// holds the connection without ever answering, drops it unanswered, or sends a body that never ends; it
+// records the requests it has read.
 #include <QByteArray>
 #include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
+#include <functional>
 
 class HttpServer {
  public:
+  enum class Ending {
+    Complete,  // the whole page, then the connection closes
+    Hold,      // no answer, the connection kept open
+    Drop,      // the connection closed without an answer
+    Endless,   // a chunked body of the status that goes on while the client reads
+  };
   struct Response {
     int status = 200;
     QByteArray body;
-    bool answer = true;
+    Ending ending = Ending::Complete;
   };
 
   HttpServer();
@@ -28,15 +36,21 @@ class HttpServer {
   const QStringList& Requests() const { return requests_; }
   // Connections that the client has not closed yet.
   int OpenConnections() const { return open_; }
+  // Body bytes of endless answers handed to the network so far.
+  qint64 EndlessBytesSent() const { return endlessSent_; }
+  // Runs each time an endless answer has handed one more chunk to the network, in the middle of the transfer.
+  std::function<void()> onEndlessChunk;
 
  private:
   void Accept();
   void Answer(QTcpSocket* socket, const QString& path);
+  void SendEndless(QTcpSocket* socket);
 
   QMap<QString, Response> responses_;
   QHash<QTcpSocket*, QByteArray> received_;
   QStringList requests_;
   int open_ = 0;
+  qint64 endlessSent_ = 0;
   // Last, so that its connections go before what their handlers use.
   QTcpServer server_;
 };
