@@ -31,18 +31,17 @@ Movie::~Movie() = default;
 Movie::Path Movie::path() const { return state_->route; }
 
 OpenResult Movie::Open(const std::filesystem::path& source) {
-  const std::string unreadable = Quoted(source) + " is not a movie or audio file Kestrune can read: ";
   // Without O_NONBLOCK a named pipe would wait here for a writer; a regular file reads as usual without it.
   UniqueFd fd(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat opened {};
   if (!fd || ::fstat(fd.get(), &opened) != 0)
     return {nullptr, "Could not open " + Quoted(source) + ": " + SystemText(errno) + "."};
-  if (!S_ISREG(opened.st_mode)) return {nullptr, unreadable + "it is not a regular file."};
+  if (!S_ISREG(opened.st_mode)) return {nullptr, NotReadable(source, "it is not a regular file")};
   ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   auto state = std::make_unique<State>(source, std::move(fd), opened);
   try {
     ProbeResult probe = ProbeMovie(state->file);
-    if (probe.path == ProbeResult::Path::Refuse) return {nullptr, unreadable + probe.reason + "."};
+    if (probe.path == ProbeResult::Path::Refuse) return {nullptr, NotReadable(source, probe.reason)};
     if (probe.path == ProbeResult::Path::Remux) {
       if (std::string why = RemuxProbe(state->file); !why.empty()) return {nullptr, why};
       state->route = Path::Remux;

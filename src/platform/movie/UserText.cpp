@@ -8,6 +8,10 @@ std::string Quoted(const std::filesystem::path& file) {
   return "\u201c" + file.filename().string() + "\u201d";
 }
 
+std::string NotReadable(const std::filesystem::path& file, const std::string& reason) {
+  return Quoted(file) + " is not a movie or audio file Kestrune can read: " + reason + ".";
+}
+
 std::string SystemText(int error) { return std::strerror(error); }
 
 }  // namespace platform::movie

@@ -7,6 +7,8 @@
 namespace platform::movie {
 
 std::string Quoted(const std::filesystem::path& file);
+// "“clip.mov” is not a movie or audio file Kestrune can read: " followed by the reason and a full stop.
+std::string NotReadable(const std::filesystem::path& file, const std::string& reason);
 // strerror's text for an errno value, e.g. "No space left on device".
 std::string SystemText(int error);
 
