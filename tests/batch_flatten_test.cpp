@@ -1,25 +1,34 @@
 // The "Action" run end to end in the real main window: real movies made by ffmpeg, the real engine, the
 // modal dialogs answered as a user would, and a stand-in file manager on the session bus.
 #include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
+#include <csignal>
 #include <filesystem>
 
 #include "app/App.h"
+#include "app/Menu.h"
 #include "platform/BevelButton.h"
 #include "platform/ChasingArrows.h"
 #include "platform/ImplicitInstance.h"
 #include "platform/Listbox.h"
+#include "platform/MenuItem.h"
 #include "platform/StaticText.h"
+#include "platform/TerminationSignals.h"
 #include "platform/Timer.h"
 #include "support/AppFixture.h"
 #include "support/DialogAnswers.h"
 #include "support/FakeFileManager.h"
 #include "support/MediaFixtures.h"
 #include "support/PrivateSessionBus.h"
+#include "support/WorkGate.h"
 #include "windows/WindowAlert.h"
 
 namespace fs = std::filesystem;
 using testsupport::TempDir;
+using At = WorkGate::At;
 
 namespace {
 
@@ -30,6 +39,7 @@ class BatchFlattenTest : public AppFixture {
   static void SetUpTestSuite() {
     bus_ = new PrivateSessionBus;  // the stand-in file manager meets no other test program's
     AppFixture::SetUpTestSuite();
+    platform::QuitOnTerminationSignals();  // as the program's start-up does
     clips_ = new TempDir;
     testsupport::Ffmpeg({"-f", "lavfi", "-i", "testsrc2=d=1:s=160x120:r=10", "-f", "lavfi", "-i", "sine=d=1",
                          "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac",
@@ -53,6 +63,32 @@ class BatchFlattenTest : public AppFixture {
   void RunBatch() {
     Main().Get<platform::BevelButton>("BevelButtonAction").Push();
     QApplication::processEvents();
+  }
+  // Presses "Action" from within the application's event loop, as a user does, for a run that is to quit;
+  // the loop's exit status.
+  int RunBatchUntilQuit() {
+    QTimer::singleShot(0, [this] { Main().Get<platform::BevelButton>("BevelButtonAction").Push(); });
+    return QApplication::exec();
+  }
+  // For the next case of a table: an empty list, nothing seen yet, and these folders emptied.
+  void StartOver(std::initializer_list<fs::path> folders) {
+    auto& list = Main().Get<platform::Listbox>("ListBox1");
+    while (list.ListCount() > 0) list.RemoveRow(0);
+    answers_.seen.clear();
+    for (const fs::path& folder : folders) {
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+    }
+  }
+  static QProgressDialog* Progress() {
+    return qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+  }
+  // The files a flatten is writing or left behind: "temp.mov" and its numbered kin.
+  std::vector<std::string> TempFiles() {
+    std::vector<std::string> names;
+    for (const std::string& name : Saved())
+      if (name.starts_with("temp")) names.push_back(name);
+    return names;
   }
 
   std::vector<std::string> Rows() {
@@ -108,10 +144,9 @@ TEST_F(BatchFlattenTest, FolderIsAskedOnlyOnceTheFileWasFoundAndIsKeptForTheNext
   List(Source("holiday.2008.mp4"));
   answers_.folder = QString::fromStdString(saves_.path().string());
   RunBatch();
-  ASSERT_GE(answers_.seen.size(), 2);
-  EXPECT_EQ(answers_.seen[0], QString("message: ") + kDonation);
-  EXPECT_EQ(answers_.seen[1], "folder");
-  EXPECT_TRUE(answers_.seen.last().startsWith("progress: ")) << answers_.seen.join(" | ").toStdString();
+  EXPECT_EQ(answers_.seen, (QStringList{QString("message: ") + kDonation,
+                                        QString::fromUtf8("progress: Opening “holiday.2008.mp4”…"), "folder",
+                                        QString::fromUtf8("progress: Flattening “holiday.2008.mp4”…")}));
   EXPECT_EQ(Saved(), std::vector<std::string>{"holiday.mov"});
   ExpectFastStartMovie(saves_ / "holiday.mov");
   EXPECT_TRUE(Rows().empty());
@@ -235,6 +270,214 @@ TEST_F(BatchFlattenTest, BaseNameIsCutAtTheFirstDot) {
                {"song", "song"},     {".hidden", ""},
                {"take1.", "take1"},  {"été.v2.mp3", "été"}};
   for (const auto& c : cases) EXPECT_EQ(Main().CheckName(c.name), c.base) << c.name;
+}
+
+TEST_F(BatchFlattenTest, DonationNoteComesOnEveryPressBeforeAnythingElse) {
+  List(Source("clip.mp4"));
+  answers_.folder = QString::fromStdString(saves_.path().string());
+  RunBatch();
+  ASSERT_FALSE(answers_.seen.isEmpty());
+  EXPECT_EQ(answers_.seen.first(), QString("message: ") + kDonation);
+  answers_.seen.clear();
+  RunBatch();  // a second press, on the list the first one emptied
+  EXPECT_EQ(answers_.seen, QStringList{QString("message: ") + kDonation});
+}
+
+TEST_F(BatchFlattenTest, NoFolderQuestionWhenTheTopFileIsMissingOrDamaged) {
+  const struct {
+    const char* name;
+    bool exists;
+  } cases[] = {{"gone.mp4", false}, {"broken.mov", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOver({});
+    answers_.folder = QString::fromStdString(saves_.path().string());
+    Main().DestinationFolder = nullptr;
+    if (c.exists) testsupport::WriteFile(sources_ / c.name, "this is not a movie at all");
+    List(sources_ / c.name);
+    RunBatch();
+    EXPECT_EQ(answers_.FolderQuestions(), 0) << answers_.seen.join(" | ").toStdString();
+    EXPECT_EQ(Main().DestinationFolder, nullptr);
+    EXPECT_EQ(Rows(), std::vector<std::string>{c.name});
+    EXPECT_TRUE(Saved().empty());
+    ExpectIdle();
+  }
+}
+
+TEST_F(BatchFlattenTest, WorkLineAndBusyIndicatorTurnWhileAFileIsFlattenedAndStopAfterwards) {
+  ChooseFolderFirst();
+  List(Source("clip.mp4"));
+  bool workLine = false, arrows = false, timer = false, turned = false;
+  std::unique_ptr<WorkGate> gate;
+  gate = std::make_unique<WorkGate>(At::Flattening, "clip.mp4", [&] {
+    workLine = Main().Get<platform::StaticText>("StaticTextWork").Visible();
+    arrows = Main().Get<platform::ChasingArrows>("ChasingArrows1").Visible();
+    timer = Main().Get<platform::Timer>("Timer1").Enabled();
+    const int phase = Main().Get<platform::ChasingArrows>("ChasingArrows1").Phase();
+    turned = QTest::qWaitFor(
+        [&] { return Main().Get<platform::ChasingArrows>("ChasingArrows1").Phase() != phase; });
+    gate->LetGo();
+  });
+  RunBatch();
+  EXPECT_TRUE(gate->Held());
+  EXPECT_TRUE(workLine);
+  EXPECT_TRUE(arrows);
+  EXPECT_TRUE(timer);
+  EXPECT_TRUE(turned);
+  EXPECT_EQ(Saved(), std::vector<std::string>{"clip.mov"});
+  ExpectIdle();
+}
+
+TEST_F(BatchFlattenTest, CancelInTheMiddleOfThreeKeepsTheFirstAndListsTheOthers) {
+  ChooseFolderFirst();
+  for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) List(Source(name));
+  std::vector<std::string> whileWriting;
+  WorkGate gate(At::Flattening, "b.mp4", [&] {
+    whileWriting = TempFiles();
+    Progress()->findChild<QPushButton*>()->click();
+  });
+  RunBatch();
+  EXPECT_EQ(whileWriting, std::vector<std::string>{"temp.mov"});  // the second movie had begun
+  EXPECT_TRUE(gate.Stopped());
+  EXPECT_EQ(Saved(), std::vector<std::string>{"a.mov"});
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"b.mp4", "c.mp4"}));
+  EXPECT_EQ(Counter(), "Number of movies : 2");
+  EXPECT_EQ(Revealed(), QStringList{QString::fromStdString((saves_ / "a.mov").string())});
+  ExpectIdle();
+}
+
+TEST_F(BatchFlattenTest, TopFileIsOpenedOffTheGuiThreadUnderTheProgressDialogBeforeTheFolderQuestion) {
+  List(Source("clip.mp4"));
+  answers_.folder = QString::fromStdString(saves_.path().string());
+  QString label;
+  int foldersAsked = -1;
+  std::unique_ptr<WorkGate> gate;
+  gate = std::make_unique<WorkGate>(At::Opening, "clip.mp4", [&] {
+    label = Progress() ? Progress()->labelText() : QString();
+    foldersAsked = answers_.FolderQuestions();
+    gate->LetGo();
+  });
+  RunBatch();
+  EXPECT_TRUE(gate->OffGuiThread());
+  EXPECT_EQ(label, QString::fromUtf8("Opening “clip.mp4”…"));
+  EXPECT_EQ(foldersAsked, 0);
+  EXPECT_EQ(answers_.FolderQuestions(), 1);
+  EXPECT_EQ(Saved(), std::vector<std::string>{"clip.mov"});
+}
+
+TEST_F(BatchFlattenTest, CancelWhileTheTopFileIsOpenedEndsTheRunWithoutAFolderQuestion) {
+  List(Source("clip.mp4"));
+  answers_.folder = QString::fromStdString(saves_.path().string());
+  WorkGate gate(At::Opening, "clip.mp4", [] { Progress()->findChild<QPushButton*>()->click(); });
+  RunBatch();
+  EXPECT_TRUE(gate.Stopped());
+  EXPECT_EQ(answers_.FolderQuestions(), 0);
+  EXPECT_EQ(answers_.Messages(), QStringList{kDonation});
+  EXPECT_EQ(Rows(), std::vector<std::string>{"clip.mp4"});
+  EXPECT_TRUE(fileManager_.Calls().empty());
+  ExpectIdle();
+}
+
+// The run removes row 0 after each movie; the third row's file is missing here, so the run stops there.
+TEST_F(BatchFlattenTest, RunLeavesTheSelectionWhereTheUserLeftIt) {
+  const struct {
+    const char* selected;
+    int selectedBefore;  // -1: none, the list's current row on row 0 as focusing the list leaves it
+    int selectedAfter;
+  } cases[] = {{"none", -1, -1}, {"the missing file's row", 1, 0}, {"the last row", 2, 1}, {"row 0", 0, -1}};
+  ChooseFolderFirst();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selected);
+    auto& list = Main().Get<platform::Listbox>("ListBox1");
+    StartOver({sources_});
+    List(Source("a.mp4"));
+    List(sources_ / "gone.mp4");
+    List(Source("c.mp4"));
+    auto* view = qobject_cast<QTreeWidget*>(list.widget());
+    if (c.selectedBefore < 0)
+      view->setCurrentItem(view->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+    else
+      list.SetSelected(c.selectedBefore, true);
+    RunBatch();
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"gone.mp4", "c.mp4"}));
+    EXPECT_EQ(list.ListIndex(), c.selectedAfter);
+  }
+}
+
+// The ways to quit that reach a program while its progress dialog is up: the dialog's Ctrl+Q, and the
+// signals of a logout or of Ctrl+C in a terminal.
+TEST_F(BatchFlattenTest, QuitWhileAMovieIsWrittenRemovesItKeepsItsRowAndEndsWithStatusZero) {
+  const struct {
+    const char* how;
+    std::function<void()> quit;
+  } cases[] = {
+      {"Ctrl+Q",
+       [] {
+         Progress()->activateWindow();
+         EXPECT_TRUE(QTest::qWaitFor([] { return Progress()->isActiveWindow(); }));
+         QTest::keyClick(Progress()->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+       }},
+      {"SIGTERM", [] { std::raise(SIGTERM); }},
+      {"SIGINT", [] { std::raise(SIGINT); }},
+  };
+  ChooseFolderFirst();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    StartOver({saves_.path(), sources_});
+    for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) List(Source(name));
+    std::vector<std::string> whileWriting;
+    WorkGate gate(At::Flattening, "b.mp4", [&] {
+      whileWriting = TempFiles();
+      c.quit();
+    });
+    EXPECT_EQ(RunBatchUntilQuit(), 0);
+    EXPECT_EQ(whileWriting, std::vector<std::string>{"temp.mov"});
+    EXPECT_TRUE(gate.Stopped());  // it was never let go: the quit stopped it
+    EXPECT_EQ(Saved(), std::vector<std::string>{"a.mov"});
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"b.mp4", "c.mp4"}));
+    EXPECT_TRUE(fileManager_.Calls().empty());
+    EXPECT_FALSE(platform::Quitting());
+  }
+}
+
+TEST_F(BatchFlattenTest, QuitWhileAFileIsOpenedEndsAtOnceWithItsRowListed) {
+  ChooseFolderFirst();
+  for (const char* name : {"a.mp4", "b.mp4"}) List(Source(name));
+  WorkGate gate(At::Opening, "b.mp4", [] { std::raise(SIGTERM); });
+  EXPECT_EQ(RunBatchUntilQuit(), 0);
+  EXPECT_TRUE(gate.Stopped());
+  EXPECT_EQ(Saved(), std::vector<std::string>{"a.mov"});
+  EXPECT_EQ(Rows(), std::vector<std::string>{"b.mp4"});
+}
+
+// The quit comes in the yield that follows the first movie: the first event that the run lets through.
+TEST_F(BatchFlattenTest, QuitBetweenTwoFilesEndsTheRunBeforeTheNextFile) {
+  const struct {
+    const char* how;
+    std::function<void()> quit;
+  } cases[] = {
+      {"the Quit menu item", [] { Menu::Instance().Lookup("FileQuit")->action()->trigger(); }},
+      {"SIGTERM", [] { std::raise(SIGTERM); }},
+      {"the main window's close box", [] { Window1::Instance().Close(); }},
+  };
+  ChooseFolderFirst();
+  for (const char* name : {"a.mp4", "b.mp4"}) Source(name);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    StartOver({saves_.path()});
+    auto& list = Main().Get<platform::Listbox>("ListBox1");
+    for (const char* name : {"a.mp4", "b.mp4"}) List(sources_ / name);
+    auto* model = qobject_cast<QTreeWidget*>(list.widget())->model();
+    const auto connection =
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { QTimer::singleShot(0, c.quit); });
+    EXPECT_EQ(RunBatchUntilQuit(), 0);
+    QObject::disconnect(connection);
+    EXPECT_EQ(Saved(), std::vector<std::string>{"a.mov"});
+    EXPECT_FALSE(answers_.seen.join("|").contains("b.mp4")) << answers_.seen.join(" | ").toStdString();
+    if (platform::ImplicitInstance<Window1>::Existing()) {
+      EXPECT_EQ(Rows(), std::vector<std::string>{"b.mp4"});
+    }
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/StaticText.h"
 #include "support/AppFixture.h"
 #include "support/ModalAnswer.h"
+#include "windows/AboutBox.h"
 
 namespace {
 
@@ -91,6 +92,23 @@ TEST_F(MainWindowTest, BannerIsOnePictureReadOnce) {
   EXPECT_EQ(Kestrune_banner2006_01(), banner);
   platform::Window::ReleaseAll();
   EXPECT_EQ(Main().Get<platform::Canvas>("Canvas1").Backdrop(), banner);
+}
+
+// The banner's sky changes only from top to bottom, so every column that the artwork leaves alone looks like
+// the first one; the last few columns of each window's banner must be such sky.
+TEST_F(MainWindowTest, BannerArtworkEndsInsideTheBannerOfBothWindows) {
+  constexpr int kMargin = 8;
+  AboutBox::Instance().Show();
+  for (platform::Window* window :
+       {static_cast<platform::Window*>(&Main()), static_cast<platform::Window*>(&AboutBox::Instance())}) {
+    const QImage shown = window->Get<platform::Canvas>("Canvas1").widget()->grab().toImage();
+    ASSERT_FALSE(shown.isNull());
+    int artwork = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = shown.width() - kMargin; x < shown.width(); ++x)
+        if (shown.pixel(x, y) != shown.pixel(0, y)) ++artwork;
+    EXPECT_EQ(artwork, 0) << "banner " << shown.width() << " wide";
+  }
 }
 
 TEST_F(MainWindowTest, SaveFolderFollowsTheLastAnswerOfTheChooser) {

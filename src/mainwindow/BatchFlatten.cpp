@@ -51,7 +51,8 @@ void Window1::FlattenMovies() {
   std::error_code ignored;
   FolderItemPtr lastDestination;
 
-  while (list.ListCount() > 0) {
+  // A quit, during a yield or a file's work, ends the run with the row of the file it stopped still listed.
+  while (list.ListCount() > 0 && !Quitting()) {
     busy(true);
     takenUp = true;
     std::string name = list.Cell(0, 0);
@@ -68,7 +69,7 @@ void Window1::FlattenMovies() {
     std::shared_ptr<EditableMovie> movie = OpenEditableMovie(*source, &problem);
     if (!movie) {
       busy(false);
-      MsgBox(problem);
+      if (!problem.empty()) MsgBox(problem);  // empty when Cancel or a quit stopped the open
       break;
     }
     name = CheckName(name);
@@ -106,7 +107,8 @@ void Window1::FlattenMovies() {
   }
 
   if (takenUp) {
-    AERevealInFinder reveal(lastDestination);
+    // The file manager is not called up for a program that is going away.
+    if (!Quitting()) AERevealInFinder{lastDestination};
     busy(false);
     Get<StaticText>("StaticText2").SetText(howmuchmovie());
   }

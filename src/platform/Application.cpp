@@ -12,12 +12,14 @@
 #include "platform/DocumentService.h"
 #include "platform/QtText.h"
 #include "platform/ResourceFork.h"
+#include "platform/TerminationSignals.h"
 #include "platform/Yield.h"
 
 namespace platform {
 namespace {
 
 Application* registered = nullptr;
+bool quitting = false;
 
 }  // namespace
 
@@ -49,6 +51,7 @@ Runtime::Runtime(int& argc, char** argv) : toolkit_(std::make_unique<Toolkit>(ar
   QApplication::setDesktopFileName(QStringLiteral("kestrune"));
   // Only the program's own Quit ends the run, as closing the main window does.
   QApplication::setQuitOnLastWindowClosed(false);
+  QuitOnTerminationSignals();
 }
 
 Runtime::~Runtime() = default;
@@ -70,15 +73,27 @@ void Runtime::RunEventLoop() {
   exitStatus_ = QApplication::exec();
 }
 
-void Quit(int exitCode) { QCoreApplication::exit(exitCode); }
+void Quit(int exitCode) {
+  if (!quitting) {
+    quitting = true;
+    // Qt's own quit holds as long, and tells when it is over by aboutToQuit.
+    QObject::connect(
+        qApp, &QCoreApplication::aboutToQuit, qApp, [] { quitting = false; }, Qt::SingleShotConnection);
+  }
+  QCoreApplication::exit(exitCode);
+}
+
+bool Quitting() { return quitting; }
 
 void DoEvents() {
   YieldScope yielding;
   QCoreApplication::processEvents();
 }
 
+// File names and the engine's messages are shown as they read, never as markup.
 void MsgBox(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kestrune"), ToQt(text), QMessageBox::Ok);
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kestrune"), ToQtLines(text), QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 

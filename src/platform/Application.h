@@ -64,6 +64,8 @@ class Runtime {
 
 // Ends the event loop; the run then exits with this code.
 void Quit(int exitCode = 0);
+// True from a Quit until the event loop has returned: every modal loop meanwhile returns at once.
+bool Quitting();
 // Handles pending events, then returns.
 void DoEvents();
 // A modal message box with an OK button.

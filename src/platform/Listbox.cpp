@@ -73,7 +73,15 @@ int Listbox::ListIndex() const {
 }
 
 void Listbox::RemoveRow(int row) {
-  ExistingRow(row, 0);
+  const QTreeWidgetItem& gone = ExistingRow(row, 0);
+  // Qt moves the current row off a removed one and, with one row selectable, selects the row it lands on.
+  // Only the user picks rows: the current row moves to the selected one, or to none, before the removal.
+  if (view()->currentItem() == &gone) {
+    const int selected = ListIndex();
+    const QModelIndex keep =
+        selected >= 0 && selected != row ? view()->model()->index(selected, 0) : QModelIndex();
+    view()->selectionModel()->setCurrentIndex(keep, QItemSelectionModel::NoUpdate);
+  }
   delete view()->takeTopLevelItem(row);
 }
 

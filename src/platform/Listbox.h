@@ -30,7 +30,7 @@ class Listbox : public Control {
   int ListCount() const;
   // The selected row; -1 when none is.
   int ListIndex() const;
-  // The rows below move up by one.
+  // The rows below move up by one; the selection stays on the row it was on, and none is made.
   void RemoveRow(int row);
   bool Selected(int row) const;
   // A row that does not exist is not selected, and nothing else changes.

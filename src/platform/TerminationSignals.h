@@ -1,0 +1,10 @@
+#pragma once
+// SIGTERM and SIGINT (a logout, Ctrl+C in a terminal) quit the application as its Quit menu item does,
+// through the event loop, so that a movie being written is cancelled and removed rather than left
+// half-written.
+namespace platform {
+
+// Installs the handlers once; later calls do nothing.
+void QuitOnTerminationSignals();
+
+}  // namespace platform
