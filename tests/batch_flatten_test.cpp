@@ -337,7 +337,8 @@ TEST_F(BatchFlattenTest, CancelInTheMiddleOfThreeKeepsTheFirstAndListsTheOthers)
     Progress()->findChild<QPushButton*>()->click();
   });
   RunBatch();
-  EXPECT_EQ(whileWriting, std::vector<std::string>{"temp.mov"});  // the second movie had begun
+  EXPECT_TRUE(gate.Held());           // the second movie had begun
+  EXPECT_TRUE(whileWriting.empty());  // and has no name while it is written
   EXPECT_TRUE(gate.Stopped());
   EXPECT_EQ(Saved(), std::vector<std::string>{"a.mov"});
   EXPECT_EQ(Rows(), (std::vector<std::string>{"b.mp4", "c.mp4"}));
@@ -431,8 +432,8 @@ TEST_F(BatchFlattenTest, QuitWhileAMovieIsWrittenRemovesItKeepsItsRowAndEndsWith
       c.quit();
     });
     EXPECT_EQ(RunBatchUntilQuit(), 0);
-    EXPECT_EQ(whileWriting, std::vector<std::string>{"temp.mov"});
-    EXPECT_TRUE(gate.Stopped());  // it was never let go: the quit stopped it
+    EXPECT_TRUE(whileWriting.empty());  // a movie being written has no name yet
+    EXPECT_TRUE(gate.Stopped());        // it was never let go: the quit stopped it
     EXPECT_EQ(Saved(), std::vector<std::string>{"a.mov"});
     EXPECT_EQ(Rows(), (std::vector<std::string>{"b.mp4", "c.mp4"}));
     EXPECT_TRUE(fileManager_.Calls().empty());

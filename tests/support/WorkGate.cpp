@@ -16,6 +16,7 @@ struct WorkGate::State {
   bool held = false;
   bool letGo = false;
   bool stopped = false;
+  bool released = false;
   bool offGuiThread = false;
 
   void Hold(std::stop_token stop) {
@@ -26,6 +27,8 @@ struct WorkGate::State {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [step = whenHeld] { step(); }, Qt::QueuedConnection);
     stopped = !wake.wait(lock, stop, [this] { return letGo; });
+    released = true;
+    wake.notify_all();
   }
 };
 
@@ -58,8 +61,10 @@ bool WorkGate::Held() const {
   return state_->held;
 }
 
+// A stopped open is not waited for by the run, so its worker may still be on its way out of the gate.
 bool WorkGate::Stopped() const {
-  std::lock_guard lock(state_->mutex);
+  std::unique_lock lock(state_->mutex);
+  if (state_->held) state_->wake.wait(lock, [this] { return state_->released; });
   return state_->stopped;
 }
 
