@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/movie/AtomError.h"
+#include "platform/movie/atoms/AtomError.h"
 #include "platform/movie/MovieProbe.h"
-#include "platform/movie/RelocationLayout.h"
+#include "platform/movie/relocate/RelocationLayout.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // reads it writes back byte for byte when nothing moves.
 #include <gtest/gtest.h>
 
-#include "platform/movie/AtomError.h"
-#include "platform/movie/AtomReader.h"
+#include "platform/movie/atoms/AtomError.h"
+#include "platform/movie/atoms/AtomReader.h"
 #include "support/AtomSurgery.h"
 #include "support/TestName.h"
 

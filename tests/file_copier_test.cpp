@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "platform/movie/FileCopier.h"
-#include "platform/movie/UniqueFd.h"
+#include "platform/movie/relocate/FileCopier.h"
+#include "platform/movie/io/UniqueFd.h"
 #include "platform/movie/UserText.h"
 #include "support/MediaFixtures.h"
 

@@ -10,7 +10,7 @@
 #include <QUrl>
 
 #include "finder/AERevealInFinder.h"
-#include "platform/AppleEvent.h"
+#include "platform/desktop/AppleEvent.h"
 #include "support/FakeFileManager.h"
 #include "support/PrivateSessionBus.h"
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/Application.h"
-#include "platform/FlattenProgressDialog.h"
+#include "platform/desktop/Application.h"
+#include "platform/desktop/FlattenProgressDialog.h"
 #include "support/ModalAnswer.h"
 
 using platform::RunWithProgress;

@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-#include "platform/HTTPSocket.h"
+#include "platform/net/HTTPSocket.h"
 #include "support/HttpServer.h"
 
 namespace {

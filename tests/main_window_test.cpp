@@ -12,9 +12,9 @@
 
 #include "app/App.h"
 #include "mainwindow/BannerPicture.h"
-#include "platform/Canvas.h"
-#include "platform/ImplicitInstance.h"
-#include "platform/StaticText.h"
+#include "platform/controls/Canvas.h"
+#include "platform/controls/ImplicitInstance.h"
+#include "platform/controls/StaticText.h"
 #include "support/AppFixture.h"
 #include "support/ModalAnswer.h"
 #include "windows/AboutBox.h"

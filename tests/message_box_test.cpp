@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/Application.h"
+#include "platform/desktop/Application.h"
 #include "support/ModalAnswer.h"
 
 namespace {

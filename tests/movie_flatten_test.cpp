@@ -10,8 +10,8 @@
 #include <functional>
 #include <iterator>
 
-#include "platform/movie/Destination.h"
-#include "platform/movie/FileSink.h"
+#include "platform/movie/io/Destination.h"
+#include "platform/movie/io/FileSink.h"
 #include "platform/movie/Movie.h"
 #include "platform/movie/UserText.h"
 #include "support/ChildProcess.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/movie/MovieProbe.h"
-#include "platform/movie/RelocationLayout.h"
+#include "platform/movie/relocate/RelocationLayout.h"
 #include "support/AtomSurgery.h"
 
 using namespace platform::movie;

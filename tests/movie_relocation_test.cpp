@@ -10,10 +10,10 @@
 #include <future>
 #include <set>
 
-#include "platform/movie/ByteSource.h"
+#include "platform/movie/io/ByteSource.h"
 #include "platform/movie/Movie.h"
 #include "platform/movie/MovieProbe.h"
-#include "platform/movie/Relocator.h"
+#include "platform/movie/relocate/Relocator.h"
 #include "support/AtomSurgery.h"
 #include "support/MediaFixtures.h"
 #include "support/TestName.h"

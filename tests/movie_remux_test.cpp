@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/movie/MovieAtomMeter.h"
-#include "platform/movie/Remuxer.h"
-#include "platform/movie/UniqueFd.h"
+#include "platform/movie/remux/MovieAtomMeter.h"
+#include "platform/movie/remux/Remuxer.h"
+#include "platform/movie/io/UniqueFd.h"
 #include "support/AtomSurgery.h"
 #include "support/ChildProcess.h"
 #include "support/MediaFixtures.h"

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <fstream>
 
-#include "platform/DocumentService.h"
+#include "platform/desktop/DocumentService.h"
 #include "support/AppFixture.h"
 #include "support/FileListDriver.h"
 #include "support/MediaFixtures.h"

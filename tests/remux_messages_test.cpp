@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/movie/Movie.h"
-#include "platform/movie/RemuxText.h"
+#include "platform/movie/remux/RemuxText.h"
 #include "support/MediaFixtures.h"
 #include "support/TestName.h"
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/movie/GaplessTrim.h"
-#include "platform/movie/StreamCoverage.h"
+#include "platform/movie/remux/GaplessTrim.h"
+#include "platform/movie/remux/StreamCoverage.h"
 #include "support/TestName.h"
 
 extern "C" {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "BuildInfo.h"
-#include "platform/ProductSite.h"
-#include "platform/ShowURL.h"
+#include "platform/desktop/ProductSite.h"
+#include "platform/desktop/ShowURL.h"
 #include "support/UrlCatcher.h"
 
 TEST(ShowURL, HandsTheAddressToTheBrowserUnchanged) {

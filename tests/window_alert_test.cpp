@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/ImplicitInstance.h"
-#include "platform/PushButton.h"
-#include "platform/StaticText.h"
+#include "platform/controls/ImplicitInstance.h"
+#include "platform/controls/PushButton.h"
+#include "platform/controls/StaticText.h"
 #include "support/AppFixture.h"
 #include "windows/WindowAlert.h"
 

@@ -1,7 +1,7 @@
 #include "app/App.h"
 
 #include "mainwindow/Window1.h"
-#include "platform/StaticText.h"
+#include "platform/controls/StaticText.h"
 
 App::App() {
   OpenDocumentEvent = [this](platform::FolderItemPtr item) { Event_OpenDocument(std::move(item)); };

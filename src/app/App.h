@@ -1,6 +1,6 @@
 #pragma once
 // The application object: one per run; it lists the files that the system asks it to open.
-#include "platform/Application.h"
+#include "platform/desktop/Application.h"
 
 class App : public platform::Application {
  public:

@@ -1,6 +1,6 @@
 #pragma once
 // The seven kinds of movie and audio file that the file list accepts.
-#include "platform/FileType.h"
+#include "platform/desktop/FileType.h"
 
 namespace FileTypes {
 

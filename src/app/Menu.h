@@ -1,6 +1,6 @@
 #pragma once
 // The menu bar: File with Quit, Edit with the editing items and the two application items, an empty Help.
-#include "platform/MenuBar.h"
+#include "platform/controls/MenuBar.h"
 
 class Menu : public platform::MenuBar {
  public:

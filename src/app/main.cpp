@@ -4,7 +4,7 @@
 #include "app/Menu.h"
 #include "mainwindow/BannerPicture.h"
 #include "mainwindow/Window1.h"
-#include "platform/Application.h"
+#include "platform/desktop/Application.h"
 
 int main(int argc, char** argv) {
   platform::Runtime runtime(argc, argv);

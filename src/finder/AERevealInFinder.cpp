@@ -1,7 +1,7 @@
 #include "finder/AERevealInFinder.h"
 
 #include "finder/ShowFinder.h"
-#include "platform/AppleEvent.h"
+#include "platform/desktop/AppleEvent.h"
 
 using namespace platform;
 

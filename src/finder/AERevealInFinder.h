@@ -1,7 +1,7 @@
 #pragma once
 // Shows a file in the desktop's file manager: reveals it, selects it, then brings the file manager forward.
 // All the work happens in the constructor.
-#include "platform/FolderItem.h"
+#include "platform/desktop/FolderItem.h"
 
 class AERevealInFinder {
  public:

@@ -1,7 +1,7 @@
 #include "mainwindow/BannerPicture.h"
 
 #include "app/App.h"
-#include "platform/ResourceFork.h"
+#include "platform/desktop/ResourceFork.h"
 
 namespace {
 

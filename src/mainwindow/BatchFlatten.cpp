@@ -8,12 +8,12 @@
 #include "finder/AERevealInFinder.h"
 #include "mainwindow/SaveNames.h"
 #include "mainwindow/Window1.h"
-#include "platform/Application.h"
-#include "platform/ChasingArrows.h"
-#include "platform/EditableMovie.h"
-#include "platform/Listbox.h"
-#include "platform/StaticText.h"
-#include "platform/Timer.h"
+#include "platform/desktop/Application.h"
+#include "platform/controls/ChasingArrows.h"
+#include "platform/desktop/EditableMovie.h"
+#include "platform/controls/Listbox.h"
+#include "platform/controls/StaticText.h"
+#include "platform/controls/Timer.h"
 #include "windows/WindowAlert.h"
 
 using namespace platform;

@@ -2,7 +2,7 @@
 // Names in the save folder that never replace a file already there: "base.ext", then "base 2.ext", ...
 #include <string>
 
-#include "platform/FolderItem.h"
+#include "platform/desktop/FolderItem.h"
 
 // The first of "base.ext", "base 2.ext", "base 3.ext", ... that names nothing in the folder yet.
 platform::FolderItemPtr FreeChild(const platform::FolderItem& folder, const std::string& base,

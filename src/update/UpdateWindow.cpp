@@ -1,11 +1,11 @@
 #include "update/UpdateWindow.h"
 
-#include "platform/Application.h"
-#include "platform/Beep.h"
-#include "platform/ImplicitInstance.h"
-#include "platform/ProductSite.h"
-#include "platform/ProgressBar.h"
-#include "platform/PushButton.h"
+#include "platform/desktop/Application.h"
+#include "platform/desktop/Beep.h"
+#include "platform/controls/ImplicitInstance.h"
+#include "platform/desktop/ProductSite.h"
+#include "platform/controls/ProgressBar.h"
+#include "platform/controls/PushButton.h"
 
 using namespace platform;
 

@@ -1,8 +1,8 @@
 // Offers a newer version: the download, the product site, or nothing, and then ends the check.
 #include "app/App.h"
-#include "platform/MessageDialog.h"
-#include "platform/ProductSite.h"
-#include "platform/ShowURL.h"
+#include "platform/desktop/MessageDialog.h"
+#include "platform/desktop/ProductSite.h"
+#include "platform/desktop/ShowURL.h"
 #include "update/UpdateWindow.h"
 #include "update/WebAddress.h"
 

@@ -4,12 +4,12 @@
 
 #include "app/App.h"
 #include "mainwindow/BannerPicture.h"
-#include "platform/ImplicitInstance.h"
-#include "platform/MouseCursor.h"
-#include "platform/ProductSite.h"
-#include "platform/PushButton.h"
-#include "platform/ShowURL.h"
-#include "platform/StaticText.h"
+#include "platform/controls/ImplicitInstance.h"
+#include "platform/controls/MouseCursor.h"
+#include "platform/desktop/ProductSite.h"
+#include "platform/controls/PushButton.h"
+#include "platform/desktop/ShowURL.h"
+#include "platform/controls/StaticText.h"
 #include "windows/Curseur.h"
 
 using namespace platform;

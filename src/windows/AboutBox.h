@@ -1,7 +1,7 @@
 #pragma once
 // The About window: banner, version, what the program does, a link to the product page, the donation note
 // and the maker's notice.
-#include "platform/Window.h"
+#include "platform/controls/Window.h"
 
 class AboutBox : public platform::Window {
  public:

@@ -1,9 +1,9 @@
 #include "windows/WindowAlert.h"
 
-#include "platform/Canvas.h"
-#include "platform/Graphics.h"
-#include "platform/ImplicitInstance.h"
-#include "platform/PushButton.h"
+#include "platform/controls/Canvas.h"
+#include "platform/controls/Graphics.h"
+#include "platform/controls/ImplicitInstance.h"
+#include "platform/controls/PushButton.h"
 
 using namespace platform;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The missing-file alert: the caution icon, a message naming the file, and "Abort", which hides the alert.
-#include "platform/Window.h"
+#include "platform/controls/Window.h"
 
 namespace platform {
 class Graphics;

@@ -5,7 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/MovieWorkHooks.h"
+#include "platform/desktop/MovieWorkHooks.h"
 
 // Shared with the worker, which may outlive the test's wait for it.
 struct WorkGate::State {

@@ -5,12 +5,12 @@
 
 #include <cerrno>
 
-#include "platform/movie/BlockSharing.h"
-#include "platform/movie/Destination.h"
+#include "platform/movie/relocate/BlockSharing.h"
+#include "platform/movie/io/Destination.h"
 #include "platform/movie/MovieProbe.h"
-#include "platform/movie/ProgressMeter.h"
-#include "platform/movie/Relocator.h"
-#include "platform/movie/Remuxer.h"
+#include "platform/movie/relocate/ProgressMeter.h"
+#include "platform/movie/relocate/Relocator.h"
+#include "platform/movie/remux/Remuxer.h"
 #include "platform/movie/UserText.h"
 
 namespace platform::movie {

@@ -1,14 +1,14 @@
 #include "platform/movie/MovieProbe.h"
 
-#include "platform/movie/AtomError.h"
-#include "platform/movie/AtomReader.h"
-#include "platform/movie/ChunkExtents.h"
-#include "platform/movie/ChunkOffsetAtom.h"
-#include "platform/movie/ContainerAtom.h"
-#include "platform/movie/DrefAtom.h"
-#include "platform/movie/IlocAtom.h"
-#include "platform/movie/RelocationLayout.h"
-#include "platform/movie/SourceRuns.h"
+#include "platform/movie/atoms/AtomError.h"
+#include "platform/movie/atoms/AtomReader.h"
+#include "platform/movie/relocate/ChunkExtents.h"
+#include "platform/movie/atoms/ChunkOffsetAtom.h"
+#include "platform/movie/atoms/ContainerAtom.h"
+#include "platform/movie/atoms/DrefAtom.h"
+#include "platform/movie/atoms/IlocAtom.h"
+#include "platform/movie/relocate/RelocationLayout.h"
+#include "platform/movie/relocate/SourceRuns.h"
 
 namespace platform::movie {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/movie/Atom.h"
-#include "platform/movie/ByteSource.h"
-#include "platform/movie/TopLevelAtoms.h"
+#include "platform/movie/atoms/Atom.h"
+#include "platform/movie/io/ByteSource.h"
+#include "platform/movie/atoms/TopLevelAtoms.h"
 
 namespace platform::movie {
 

@@ -1,0 +1,43 @@
+#include "platform/movie/io/FileSink.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/movie/UserText.h"
+
+namespace platform::movie {
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 20;
+
+}  // namespace
+
+void WriteAt(int fd, std::uint64_t offset, std::string_view bytes, const std::filesystem::path& path) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), off_t(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      throw IoError("Could not write " + Quoted(path) + ": " + SystemText(n < 0 ? errno : EIO) + ".");
+    bytes.remove_prefix(std::size_t(n));
+    offset += std::uint64_t(n);
+  }
+}
+
+void FileSink::Write(std::string_view bytes) {
+  if (buffer_.size() + bytes.size() > kBufferSize) Flush();
+  if (bytes.size() >= kBufferSize) {
+    WriteAt(fd_, offset_, bytes, path_);
+    offset_ += bytes.size();
+  } else {
+    buffer_.append(bytes);
+  }
+}
+
+void FileSink::Flush() {
+  WriteAt(fd_, offset_, buffer_, path_);
+  offset_ += buffer_.size();
+  buffer_.clear();
+}
+
+}  // namespace platform::movie

@@ -1,0 +1,45 @@
+#include "platform/movie/remux/RemuxSource.h"
+
+#include "platform/movie/remux/RemuxText.h"
+#include "platform/movie/remux/TagFrameShield.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace platform::movie {
+
+RemuxSource::~RemuxSource() { avformat_close_input(&context_); }
+
+std::string RemuxSource::Open(const FileSource& file) {
+  size_ = file.Size();
+  if (size_ == 0) return "the file is empty";
+  input_ = std::make_unique<AvioFile>(file.fd(), AvioFile::Mode::Read, ShieldLargeTagFrames(file));
+  if (!(context_ = avformat_alloc_context())) return AvErrorReason(AVERROR(ENOMEM));
+  context_->pb = input_->get();
+  AVDictionary* options = nullptr;
+  // A reference movie keeps its media in files beside it; the demuxer opens them only when asked to, and
+  // still refuses absolute paths and paths that leave the movie's folder. The URL is only the base that
+  // those names are resolved against: the movie itself is read through the descriptor.
+  av_dict_set(&options, "enable_drefs", "1", 0);
+  int code = avformat_open_input(&context_, FileUrl(file.path()).c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (code == AVERROR_INVALIDDATA) return "its contents match no movie or audio format Kestrune knows";
+  if (code < 0) return AvErrorReason(code);
+  code = avformat_find_stream_info(context_, nullptr);
+  if (code < 0) return AvErrorReason(code);
+  for (unsigned i = 0; i < context_->nb_streams; ++i) {
+    const AVStream* stream = context_->streams[i];
+    const AVMediaType type = stream->codecpar->codec_type;
+    if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) continue;
+    if (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO) return "";
+  }
+  return "it holds no sound or pictures";
+}
+
+std::uint64_t RemuxSource::position() const {
+  const int64_t at = context_ && context_->pb ? avio_tell(context_->pb) : 0;
+  return at > 0 ? static_cast<std::uint64_t>(at) : 0;
+}
+
+}  // namespace platform::movie

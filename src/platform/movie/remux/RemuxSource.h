@@ -1,0 +1,34 @@
+#pragma once
+// The reading side of a remux: libavformat's demuxer over the source file's open descriptor.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/movie/remux/AvioFile.h"
+#include "platform/movie/io/ByteSource.h"
+
+struct AVFormatContext;
+
+namespace platform::movie {
+
+class RemuxSource {
+ public:
+  RemuxSource() = default;
+  ~RemuxSource();
+  RemuxSource(const RemuxSource&) = delete;
+  RemuxSource& operator=(const RemuxSource&) = delete;
+
+  // "" once the file is open with its streams known; else why it cannot be read.
+  std::string Open(const FileSource& file);
+
+  AVFormatContext* context() const { return context_; }
+  std::uint64_t size() const { return size_; }
+  std::uint64_t position() const;  // bytes of the source read so far
+
+ private:
+  std::unique_ptr<AvioFile> input_;
+  AVFormatContext* context_ = nullptr;
+  std::uint64_t size_ = 0;
+};
+
+}  // namespace platform::movie

@@ -1,0 +1,74 @@
+#include "platform/movie/remux/Remuxer.h"
+
+#include <cstdint>
+
+#include "platform/movie/remux/AvioFile.h"
+#include "platform/movie/remux/MovieAtomMeter.h"
+#include "platform/movie/remux/RemuxPass.h"
+#include "platform/movie/remux/RemuxSource.h"
+#include "platform/movie/remux/RemuxText.h"
+#include "platform/movie/UserText.h"
+
+extern "C" {
+#include <libavformat/avio.h>
+#include <libavutil/log.h>
+}
+
+namespace platform::movie {
+namespace {
+
+// Every failure reaches the user as a result; FFmpeg's own lines on stderr would only repeat it.
+void SilenceFFmpeg() {
+  static const bool silenced = [] {
+    av_log_set_level(AV_LOG_QUIET);
+    return true;
+  }();
+  (void)silenced;
+}
+
+FlattenResult Named(const FileSource& source, const FlattenResult& outcome) {
+  if (outcome.status != FlattenResult::Status::Failed) return outcome;
+  return FlattenResult::Failed(Quoted(source.path()) + " could not be flattened: " + outcome.message + ".");
+}
+
+// The dry run reads the source once and the real run again: each is half of the progress.
+ReadProgress Half(const ProgressCallback& progress, int half) {
+  return [&progress, half](std::uint64_t read, std::uint64_t size) {
+    return !progress || progress(half * size + read, 2 * size);
+  };
+}
+
+FlattenResult WriteMovie(const FileSource& source, int destination, std::int64_t reserve,
+                         const ProgressCallback& progress) {
+  const AvioFile output(destination, AvioFile::Mode::Write);
+  const RemuxPassResult written = RunRemuxPass(source, output.get(), reserve, Half(progress, 1));
+  avio_flush(output.get());
+  const int code = output.get()->error;
+  if (written.outcome.ok() && code < 0)
+    return FlattenResult::Failed("the destination could not be written (" + AvErrorReason(code) + ")");
+  return written.outcome;
+}
+
+}  // namespace
+
+std::string RemuxProbe(const FileSource& source) {
+  SilenceFFmpeg();
+  RemuxSource opened;
+  const std::string why = opened.Open(source);
+  return why.empty()
+             ? ""
+             : Quoted(source.path()) + " is not a movie or audio file Kestrune can read: " + why + ".";
+}
+
+FlattenResult Remux(const FileSource& source, int destination, const ProgressCallback& progress) {
+  SilenceFFmpeg();
+  MovieAtomMeter meter;
+  const RemuxPassResult measured = RunRemuxPass(source, meter.io(), 0, Half(progress, 0));
+  if (!measured.outcome.ok()) return Named(source, measured.outcome);
+  const std::int64_t reserve = meter.Reserve(measured.packets);
+  if (reserve < 0)
+    return Named(source, FlattenResult::Failed("its movie atom cannot be placed ahead of its media"));
+  return Named(source, WriteMovie(source, destination, reserve, progress));
+}
+
+}  // namespace platform::movie
