@@ -14,11 +14,11 @@ int main(int argc, char** argv) {
   }
   const auto start = std::chrono::steady_clock::now();
   platform::movie::OpenResult opened = Movie::Open(argv[1]);
-  if (!opened.movie) {
+  if (!opened.value) {
     std::fprintf(stderr, "%s\n", opened.error.c_str());
     return 1;
   }
-  const platform::movie::FlattenResult result = opened.movie->FlattenTo(argv[2]);
+  const platform::movie::FlattenResult result = opened.value->FlattenTo(argv[2]);
   if (!result.ok()) {
     std::fprintf(stderr, "%s\n", result.message.c_str());
     return 1;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/movie/atoms/AtomError.h"
 #include "platform/movie/MovieProbe.h"
+#include "platform/movie/atoms/AtomError.h"
 #include "platform/movie/relocate/RelocationLayout.h"
 
 namespace {

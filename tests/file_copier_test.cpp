@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "platform/movie/relocate/FileCopier.h"
-#include "platform/movie/io/UniqueFd.h"
 #include "platform/movie/UserText.h"
+#include "platform/movie/io/UniqueFd.h"
+#include "platform/movie/relocate/FileCopier.h"
 #include "support/MediaFixtures.h"
 
 namespace fs = std::filesystem;

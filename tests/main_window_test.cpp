@@ -15,6 +15,7 @@
 #include "platform/controls/Canvas.h"
 #include "platform/controls/ImplicitInstance.h"
 #include "platform/controls/StaticText.h"
+#include "platform/controls/Timer.h"
 #include "support/AppFixture.h"
 #include "support/ModalAnswer.h"
 #include "windows/AboutBox.h"
@@ -109,6 +110,17 @@ TEST_F(MainWindowTest, BannerArtworkEndsInsideTheBannerOfBothWindows) {
         if (shown.pixel(x, y) != shown.pixel(0, y)) ++artwork;
     EXPECT_EQ(artwork, 0) << "banner " << shown.width() << " wide";
   }
+}
+
+// The busy indicator's timer is switched through the control it is, as any control is.
+TEST_F(MainWindowTest, TimerRunsAsItsControlIsEnabled) {
+  platform::Control& timer = Main().Get<platform::Timer>("Timer1");
+  EXPECT_FALSE(timer.Enabled());
+  timer.SetEnabled(true);
+  EXPECT_TRUE(Main().Get<platform::Timer>("Timer1").Enabled());
+  EXPECT_TRUE(timer.Enabled());
+  timer.SetEnabled(false);
+  EXPECT_FALSE(Main().Get<platform::Timer>("Timer1").Enabled());
 }
 
 TEST_F(MainWindowTest, SaveFolderFollowsTheLastAnswerOfTheChooser) {

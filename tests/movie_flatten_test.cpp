@@ -10,10 +10,10 @@
 #include <functional>
 #include <iterator>
 
-#include "platform/movie/io/Destination.h"
-#include "platform/movie/io/FileSink.h"
 #include "platform/movie/Movie.h"
 #include "platform/movie/UserText.h"
+#include "platform/movie/io/Destination.h"
+#include "platform/movie/io/FileSink.h"
 #include "support/ChildProcess.h"
 #include "support/MediaFixtures.h"
 
@@ -36,8 +36,8 @@ class MovieFlatten : public ::testing::Test {
 
   static std::unique_ptr<Movie> Open(const std::string& name) {
     auto opened = Movie::Open(*dir_ / name);
-    EXPECT_TRUE(opened.movie) << opened.error;
-    return std::move(opened.movie);
+    EXPECT_TRUE(opened.value) << opened.error;
+    return std::move(opened.value);
   }
 
   static TempDir* dir_;
@@ -115,10 +115,10 @@ TEST_F(MovieFlatten, FailedWriteLeavesNothingBehind) {
 TEST_F(MovieFlatten, SourceChangedSinceOpenIsNotFlattened) {
   fs::copy_file(*dir_ / "clip.mp4", out_ / "clip.mp4");
   auto opened = Movie::Open(out_ / "clip.mp4");
-  ASSERT_TRUE(opened.movie) << opened.error;
+  ASSERT_TRUE(opened.value) << opened.error;
   fs::resize_file(out_ / "clip.mp4", fs::file_size(out_ / "clip.mp4") / 2);
 
-  const FlattenResult result = opened.movie->FlattenTo(out_ / "temp.mov");
+  const FlattenResult result = opened.value->FlattenTo(out_ / "temp.mov");
 
   EXPECT_EQ("\u201cclip.mp4\u201d has changed since it was opened; open it again.", result.message);
   EXPECT_FALSE(fs::exists(out_ / "temp.mov"));
@@ -229,10 +229,10 @@ TEST_F(MovieFlatten, ASourceChangedDuringTheFlattenIsRefused) {
       // An old time, so that the change shows in it however soon it follows the copy.
       fs::last_write_time(copy, fs::last_write_time(copy) - std::chrono::hours(1));
       auto opened = Movie::Open(copy);
-      ASSERT_TRUE(opened.movie) << opened.error;
+      ASSERT_TRUE(opened.value) << opened.error;
       bool changed = false;
       const FlattenResult result =
-          opened.movie->FlattenTo(destination, [&](std::uint64_t done, std::uint64_t) {
+          opened.value->FlattenTo(destination, [&](std::uint64_t done, std::uint64_t) {
             if (!changed && done > 0) change(copy);
             changed = changed || done > 0;
             return true;

@@ -51,9 +51,9 @@ TEST(MovieItems, ItemsPointAtTheirBytesAfterRelocation) {
   WriteFile(dir / "items.heic", build(payload));
 
   auto opened = Movie::Open(dir / "items.heic");
-  ASSERT_TRUE(opened.movie) << opened.error;
-  ASSERT_EQ(Movie::Path::Relocation, opened.movie->path());
-  const auto result = opened.movie->FlattenTo(dir / "flat.mov");
+  ASSERT_TRUE(opened.value) << opened.error;
+  ASSERT_EQ(Movie::Path::Relocation, opened.value->path());
+  const auto result = opened.value->FlattenTo(dir / "flat.mov");
   ASSERT_TRUE(result.ok()) << result.message;
 
   const std::string flat = ReadFile(dir / "flat.mov");

@@ -98,7 +98,7 @@ TEST_P(Bad, OpenFailsWithTheFileNameAndTheReason) {
 
   const auto opened = Movie::Open(file);
 
-  EXPECT_FALSE(opened.movie);
+  EXPECT_FALSE(opened.value);
   EXPECT_EQ(0u, opened.error.find("\u201c" + GetParam().name + "\u201d")) << opened.error;
   EXPECT_NE(std::string::npos, opened.error.find(GetParam().reason)) << opened.error;
   EXPECT_EQ(GetParam().bytes(), ReadFile(file));
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MovieOpen, MissingFileSaysSo) {
   TempDir dir;
   const auto opened = Movie::Open(dir / "gone.mov");
-  EXPECT_FALSE(opened.movie);
+  EXPECT_FALSE(opened.value);
   EXPECT_EQ("Could not open \u201cgone.mov\u201d: No such file or directory.", opened.error);
 }
 
@@ -153,7 +153,7 @@ TEST(MovieOpen, AFolderIsNotAMovie) {
   TempDir dir;
   fs::create_directory(dir / "clip.mov");
   const auto opened = Movie::Open(dir / "clip.mov");
-  EXPECT_FALSE(opened.movie);
+  EXPECT_FALSE(opened.value);
   EXPECT_NE(std::string::npos, opened.error.find("not a regular file")) << opened.error;
 }
 
@@ -198,8 +198,8 @@ TEST(MovieOpen, PathFollowsTheContentsNotTheName) {
   for (const auto& [file, path] : cases) {
     SCOPED_TRACE(file.filename());
     const auto opened = Movie::Open(file);
-    ASSERT_TRUE(opened.movie) << opened.error;
-    EXPECT_EQ(path, opened.movie->path());
+    ASSERT_TRUE(opened.value) << opened.error;
+    EXPECT_EQ(path, opened.value->path());
   }
 }
 

@@ -10,9 +10,9 @@
 #include <future>
 #include <set>
 
-#include "platform/movie/io/ByteSource.h"
 #include "platform/movie/Movie.h"
 #include "platform/movie/MovieProbe.h"
+#include "platform/movie/io/ByteSource.h"
 #include "platform/movie/relocate/Relocator.h"
 #include "support/AtomSurgery.h"
 #include "support/MediaFixtures.h"
@@ -246,9 +246,9 @@ TEST_P(Relocation, FlattenedMovieHasTheSamePacketsWithTheMovieAtomFirst) {
   const fs::path flattened = out / "temp.mov";
 
   auto opened = Movie::Open(source);
-  ASSERT_TRUE(opened.movie) << opened.error;
-  EXPECT_EQ(Movie::Path::Relocation, opened.movie->path());
-  const auto result = opened.movie->FlattenTo(flattened);
+  ASSERT_TRUE(opened.value) << opened.error;
+  EXPECT_EQ(Movie::Path::Relocation, opened.value->path());
+  const auto result = opened.value->FlattenTo(flattened);
   ASSERT_TRUE(result.ok()) << result.message;
 
   EXPECT_TRUE(MovieAtomFirst(flattened));

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/movie/io/UniqueFd.h"
 #include "platform/movie/remux/MovieAtomMeter.h"
 #include "platform/movie/remux/Remuxer.h"
-#include "platform/movie/io/UniqueFd.h"
 #include "support/AtomSurgery.h"
 #include "support/ChildProcess.h"
 #include "support/MediaFixtures.h"
@@ -47,7 +47,7 @@ FileSource Source(const fs::path& file) {
   return FileSource(UniqueFd(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), file, fs::file_size(file));
 }
 
-std::string RemuxProbe(const fs::path& source) { return platform::movie::RemuxProbe(Source(source)); }
+std::string RemuxProbe(const fs::path& source) { return platform::movie::RemuxProbe(Source(source)).message; }
 
 FlattenResult Remux(const fs::path& source, const fs::path& destination, const ProgressCallback& progress) {
   const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));

@@ -139,8 +139,8 @@ TEST_P(Unknown, FormatIsRefusedInPlainWords) {
   WriteFile(source, bytes);
 
   const auto opened = Movie::Open(source);
-  ASSERT_TRUE(opened.movie) << opened.error;
-  const auto result = opened.movie->FlattenTo(dir / "flat.mov");
+  ASSERT_TRUE(opened.value) << opened.error;
+  const auto result = opened.value->FlattenTo(dir / "flat.mov");
 
   EXPECT_EQ("\u201c" + GetParam().name + "\u201d could not be flattened: " + GetParam().reason + ".",
             result.message);

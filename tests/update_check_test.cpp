@@ -13,11 +13,11 @@
 
 #include "app/App.h"
 #include "app/Menu.h"
-#include "platform/desktop/Beep.h"
 #include "platform/controls/ImplicitInstance.h"
-#include "platform/desktop/ProductSite.h"
 #include "platform/controls/ProgressBar.h"
 #include "platform/controls/StaticText.h"
+#include "platform/desktop/Beep.h"
+#include "platform/desktop/ProductSite.h"
 #include "support/AppFixture.h"
 #include "support/HttpServer.h"
 #include "support/ModalAnswer.h"

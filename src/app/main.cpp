@@ -1,4 +1,6 @@
 // Start-up: the file types, the application object with its menu bar, the main window, then the event loop.
+#include <memory>
+
 #include "app/App.h"
 #include "app/FileTypes.h"
 #include "app/Menu.h"
@@ -8,12 +10,12 @@
 
 int main(int argc, char** argv) {
   platform::Runtime runtime(argc, argv);
-  App* app = nullptr;
+  std::unique_ptr<App> app;
   runtime.Guard([&] {
     FileTypes::Build();
-    app = new App;
+    app = std::make_unique<App>();
     app->SetMenuBar(&Menu::Instance());
-    platform::Application::Register(app);
+    platform::Application::Register(app.get());
     Window1::Instance();
     runtime.RunEventLoop();
   });
@@ -21,5 +23,7 @@ int main(int argc, char** argv) {
   platform::Window::ReleaseAll();
   FileTypes::Release();
   Menu::Release();
+  platform::Application::Register(nullptr);
+  app.reset();
   return runtime.Shutdown();
 }

@@ -1,19 +1,16 @@
 // The "Action" button: the run that flattens every listed file, top row first, into the save folder.
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include "finder/AERevealInFinder.h"
 #include "mainwindow/SaveNames.h"
 #include "mainwindow/Window1.h"
-#include "platform/desktop/Application.h"
 #include "platform/controls/ChasingArrows.h"
-#include "platform/desktop/EditableMovie.h"
 #include "platform/controls/Listbox.h"
 #include "platform/controls/StaticText.h"
 #include "platform/controls/Timer.h"
+#include "platform/desktop/Application.h"
+#include "platform/desktop/EditableMovie.h"
 #include "windows/WindowAlert.h"
 
 using namespace platform;
@@ -24,9 +21,9 @@ namespace {
 std::string SaveFolderProblem(const FolderItem& folder) {
   if (!folder.Directory())
     return "The save folder \u201c" + folder.AbsolutePath() + "\u201d no longer exists.";
-  if (access(folder.path().c_str(), W_OK) != 0)
+  if (const std::error_code denied = folder.CanWrite())
     return "The save folder \u201c" + folder.AbsolutePath() +
-           "\u201d cannot be written: " + std::strerror(errno) + ".";
+           "\u201d cannot be written: " + denied.message() + ".";
   return {};
 }
 
@@ -92,8 +89,8 @@ void Window1::FlattenMovies() {
       MsgBox(flattened.message);
       break;
     }
-    if (!GiveFreeName(*destination, name, ".mov")) {
-      const std::string why = std::strerror(errno);
+    if (const std::error_code failed = GiveFreeName(*destination, name, ".mov")) {
+      const std::string why = failed.message();
       std::filesystem::remove(destination->path(), ignored);
       busy(false);
       MsgBox("The movie made from \u201c" + list.Cell(0, 0) + "\u201d could not be given its name \u201c" +

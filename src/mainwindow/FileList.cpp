@@ -3,11 +3,11 @@
 
 #include "app/FileTypes.h"
 #include "mainwindow/Window1.h"
-#include "platform/desktop/Application.h"
-#include "platform/desktop/DragItem.h"
 #include "platform/controls/Graphics.h"
 #include "platform/controls/Listbox.h"
 #include "platform/controls/StaticText.h"
+#include "platform/desktop/Application.h"
+#include "platform/desktop/DragItem.h"
 
 using namespace platform;
 

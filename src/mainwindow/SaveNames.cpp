@@ -1,7 +1,5 @@
 #include "mainwindow/SaveNames.h"
 
-#include <cerrno>
-
 namespace {
 
 constexpr int kMaxTries = 10000;
@@ -20,14 +18,14 @@ platform::FolderItemPtr FreeChild(const platform::FolderItem& folder, const std:
   }
 }
 
-bool GiveFreeName(platform::FolderItem& item, const std::string& base, const std::string& ext) {
+std::error_code GiveFreeName(platform::FolderItem& item, const std::string& base, const std::string& ext) {
   // A name taken between the look and the rename only makes the no-replace rename fail; try the next one.
   for (int number = 1; number <= kMaxTries; ++number) {
     const std::string name = Candidate(base, ext, number);
-    if (item.Name() == name) return true;
+    if (item.Name() == name) return {};
     if (item.Parent()->Child(name)->Exists()) continue;
-    if (item.SetName(name)) return true;
-    if (errno != EEXIST) return false;
+    const std::error_code failed = item.SetName(name);
+    if (failed != std::errc::file_exists) return failed;
   }
-  return false;
+  return std::make_error_code(std::errc::file_exists);
 }

@@ -3,7 +3,6 @@
 #include "app/App.h"
 #include "app/Menu.h"
 #include "mainwindow/BannerPicture.h"
-#include "platform/desktop/Application.h"
 #include "platform/controls/BevelButton.h"
 #include "platform/controls/Canvas.h"
 #include "platform/controls/ImplicitInstance.h"
@@ -11,6 +10,7 @@
 #include "platform/controls/MenuBar.h"
 #include "platform/controls/StaticText.h"
 #include "platform/controls/Timer.h"
+#include "platform/desktop/Application.h"
 #include "update/UpdateWindow.h"
 
 using namespace platform;

@@ -3,8 +3,8 @@
 // the busy indicator and the work line.
 #include <string>
 
-#include "platform/desktop/FolderItem.h"
 #include "platform/controls/Window.h"
+#include "platform/desktop/FolderItem.h"
 
 namespace platform {
 class DragItem;

@@ -1,9 +1,9 @@
 // The version file has arrived: read it, compare the versions, and offer the upgrade or report the running
 // version current.
 #include "app/App.h"
-#include "platform/desktop/Application.h"
 #include "platform/controls/ProgressBar.h"
 #include "platform/controls/StaticText.h"
+#include "platform/desktop/Application.h"
 #include "update/UpdateWindow.h"
 #include "update/Version.h"
 #include "update/VersionFile.h"

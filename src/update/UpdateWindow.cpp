@@ -1,11 +1,11 @@
 #include "update/UpdateWindow.h"
 
-#include "platform/desktop/Application.h"
-#include "platform/desktop/Beep.h"
 #include "platform/controls/ImplicitInstance.h"
-#include "platform/desktop/ProductSite.h"
 #include "platform/controls/ProgressBar.h"
 #include "platform/controls/PushButton.h"
+#include "platform/desktop/Application.h"
+#include "platform/desktop/Beep.h"
+#include "platform/desktop/ProductSite.h"
 
 using namespace platform;
 

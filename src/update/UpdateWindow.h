@@ -3,8 +3,8 @@
 // outcome closes the window; the next check is a new window.
 #include <string>
 
-#include "platform/net/HTTPSocket.h"
 #include "platform/controls/Window.h"
+#include "platform/net/HTTPSocket.h"
 
 class UpdateWindow : public platform::Window {
  public:

@@ -6,10 +6,10 @@
 #include "mainwindow/BannerPicture.h"
 #include "platform/controls/ImplicitInstance.h"
 #include "platform/controls/MouseCursor.h"
-#include "platform/desktop/ProductSite.h"
 #include "platform/controls/PushButton.h"
-#include "platform/desktop/ShowURL.h"
 #include "platform/controls/StaticText.h"
+#include "platform/desktop/ProductSite.h"
+#include "platform/desktop/ShowURL.h"
 #include "windows/Curseur.h"
 
 using namespace platform;

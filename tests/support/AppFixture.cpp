@@ -6,8 +6,8 @@
 #include "app/App.h"
 #include "app/FileTypes.h"
 #include "app/Menu.h"
-#include "platform/desktop/Application.h"
 #include "platform/controls/ImplicitInstance.h"
+#include "platform/desktop/Application.h"
 
 void AppFixture::SetUpTestSuite() {
   if (platform::Application::Instance()) return;

@@ -18,8 +18,9 @@ class Control {
   const std::string& Name() const { return name_; }
   bool Visible() const;
   void SetVisible(bool visible);
-  bool Enabled() const;
-  void SetEnabled(bool enabled);
+  // Whether the control takes input; a timer's own state is whether it runs.
+  virtual bool Enabled() const;
+  virtual void SetEnabled(bool enabled);
   void Refresh(bool eraseBackground = true);
 
   // The Qt widget behind the control; null for controls that are not drawn (Timer).

@@ -6,12 +6,12 @@
 #include "platform/controls/Canvas.h"
 #include "platform/controls/ChasingArrows.h"
 #include "platform/controls/EditField.h"
-#include "platform/net/HTTPSocket.h"
 #include "platform/controls/Listbox.h"
 #include "platform/controls/ProgressBar.h"
 #include "platform/controls/PushButton.h"
 #include "platform/controls/StaticText.h"
 #include "platform/controls/Timer.h"
+#include "platform/net/HTTPSocket.h"
 
 namespace platform {
 

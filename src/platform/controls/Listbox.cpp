@@ -27,7 +27,7 @@ QList<int> RelativeWidths(std::string_view spec, int columns) {
 }  // namespace
 
 Listbox::Listbox(const ControlDesign& design, QWidget* parent)
-    : Control(design, new ListboxView(*this, design.rowHeight, parent)), rowHeight_(design.rowHeight) {
+    : Control(design, new ListboxView(*this, design.rowHeight, parent)) {
   ListboxView* list = view();
   const QStringList headings = Headings(design);
   list->setColumnCount(int(headings.size()));

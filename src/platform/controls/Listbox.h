@@ -21,7 +21,6 @@ class Listbox : public Control {
   Listbox(const ControlDesign& design, QWidget* parent);
 
   int ColumnCount() const;
-  int RowHeight() const { return rowHeight_; }
 
   // Appends a row holding the text in column 0.
   void AddRow(const std::string& text);
@@ -50,7 +49,6 @@ class Listbox : public Control {
   ListboxView* view() const;
   QTreeWidgetItem* Row(int row) const;
   QTreeWidgetItem& ExistingRow(int row, int column) const;
-  int rowHeight_;
 };
 
 }  // namespace platform

@@ -7,10 +7,10 @@
 #include <QUrl>
 
 #include "platform/controls/CellDelegate.h"
-#include "platform/desktop/DragItem.h"
-#include "platform/desktop/FileType.h"
 #include "platform/controls/Listbox.h"
 #include "platform/controls/QtText.h"
+#include "platform/desktop/DragItem.h"
+#include "platform/desktop/FileType.h"
 
 namespace platform {
 

@@ -4,8 +4,8 @@
 #include <QKeySequence>
 #include <QMenu>
 
-#include "platform/desktop/Application.h"
 #include "platform/controls/QtText.h"
+#include "platform/desktop/Application.h"
 
 namespace platform {
 

@@ -11,8 +11,6 @@ ProgressBar::ProgressBar(const ControlDesign& design, QWidget* parent)
   bar_->setValue(0);
 }
 
-int ProgressBar::Maximum() const { return bar_->maximum(); }
-
 void ProgressBar::SetMaximum(int maximum) { bar_->setMaximum(maximum); }
 
 }  // namespace platform

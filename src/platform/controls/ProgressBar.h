@@ -10,7 +10,6 @@ class ProgressBar : public Control {
  public:
   ProgressBar(const ControlDesign& design, QWidget* parent);
 
-  int Maximum() const;
   void SetMaximum(int maximum);
 
  private:

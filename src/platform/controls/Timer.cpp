@@ -21,6 +21,4 @@ void Timer::SetEnabled(bool enabled) {
   if (!enabled) timer_->stop();
 }
 
-int Timer::Period() const { return timer_->interval(); }
-
 }  // namespace platform

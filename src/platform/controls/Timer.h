@@ -14,9 +14,8 @@ class Timer : public Control {
   explicit Timer(const ControlDesign& design);
   ~Timer() override;
 
-  bool Enabled() const;
-  void SetEnabled(bool enabled);
-  int Period() const;
+  bool Enabled() const override;
+  void SetEnabled(bool enabled) override;
 
   std::function<void()> Action;
 

@@ -9,8 +9,8 @@
 #include <exception>
 
 #include "BuildInfo.h"
-#include "platform/desktop/DocumentService.h"
 #include "platform/controls/QtText.h"
+#include "platform/desktop/DocumentService.h"
 #include "platform/desktop/ResourceFork.h"
 #include "platform/desktop/TerminationSignals.h"
 #include "platform/desktop/Yield.h"

@@ -5,8 +5,8 @@
 #include <QDBusMessage>
 #include <QFileInfo>
 
-#include "platform/desktop/Application.h"
 #include "platform/controls/QtText.h"
+#include "platform/desktop/Application.h"
 
 namespace platform {
 namespace {

@@ -47,8 +47,8 @@ std::shared_ptr<EditableMovie> OpenEditableMovie(const FolderItem& file, std::st
       },
       WhenStopped::LeaveWork);
   if (error) *error = ended ? opened->error : std::string();
-  if (!ended || !opened->movie) return nullptr;
-  return std::make_shared<EditableMovie>(file.Name(), std::move(opened->movie));
+  if (!ended || !opened->value) return nullptr;
+  return std::make_shared<EditableMovie>(file.Name(), std::move(opened->value));
 }
 
 }  // namespace platform

@@ -10,8 +10,8 @@
 #include <memory>
 #include <thread>
 
-#include "platform/desktop/Application.h"
 #include "platform/controls/QtText.h"
+#include "platform/desktop/Application.h"
 #include "platform/desktop/Yield.h"
 
 namespace platform {

@@ -1,47 +1,34 @@
 #include "platform/desktop/FolderItem.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/movie/io/FolderEntries.h"
+#include "platform/movie/io/UniqueFd.h"
+
 namespace platform {
-namespace {
-
-// Renames without ever replacing the target: renameat2 where the file system supports it, else a hard link
-// (which fails on an existing name) followed by removing the old name.
-bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  if (link(from.c_str(), to.c_str()) != 0) return false;
-  return unlink(from.c_str()) == 0;
-}
-
-// A rename survives a crash only once the folder's own entry list is on disk.
-void SyncFolder(const std::filesystem::path& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-}  // namespace
 
 FolderItem::FolderItem(std::filesystem::path absolutePath) : path_(std::move(absolutePath)) {}
 
 std::string FolderItem::Name() const { return path_.filename().string(); }
 
-bool FolderItem::SetName(const std::string& name) {
-  if (name.empty() || name.find('/') != std::string::npos) {
-    errno = EINVAL;
-    return false;
-  }
-  std::filesystem::path renamed = path_.parent_path() / name;
-  if (!RenameNoReplace(path_, renamed)) return false;
-  SyncFolder(renamed.parent_path());
-  path_ = std::move(renamed);
-  return true;
+std::error_code FolderItem::SetName(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos)
+    return std::make_error_code(std::errc::invalid_argument);
+  const movie::UniqueFd folder(::open(path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return {errno, std::generic_category()};
+  if (std::error_code failed = movie::RenameNoReplace(folder.get(), Name(), folder.get(), name))
+    return failed;
+  movie::SyncFolder(folder.get());
+  path_ = path_.parent_path() / name;
+  return {};
+}
+
+std::error_code FolderItem::CanWrite() const {
+  return ::access(path_.c_str(), W_OK) == 0 ? std::error_code()
+                                            : std::error_code(errno, std::generic_category());
 }
 
 std::string FolderItem::AbsolutePath() const { return path_.string(); }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace platform {
 
@@ -15,11 +16,13 @@ class FolderItem {
 
   std::string Name() const;
   // Renames the item within its folder and makes the new name durable; never replaces an existing item.
-  // False (errno tells why) when the rename failed; the reference then still stands for the old name.
-  bool SetName(const std::string& name);
+  // What went wrong when the rename failed; the reference then still stands for the old name.
+  std::error_code SetName(const std::string& name);
   std::string AbsolutePath() const;
   bool Exists() const;
   bool Directory() const;
+  // What keeps this process from writing to the item, if anything.
+  std::error_code CanWrite() const;
   // The folder that holds the item.
   FolderItemPtr Parent() const;
   // The item of that name inside this folder, whether or not it exists.

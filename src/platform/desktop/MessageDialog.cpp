@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <map>
 
-#include "platform/desktop/MessageExplanation.h"
 #include "platform/controls/QtText.h"
+#include "platform/desktop/MessageExplanation.h"
 
 namespace platform {
 namespace {

@@ -4,9 +4,9 @@
 #include <QPixmap>
 #include <QString>
 
-#include "platform/desktop/CompiledScript.h"
 #include "platform/controls/MouseCursorData.h"
 #include "platform/controls/PictureData.h"
+#include "platform/desktop/CompiledScript.h"
 
 namespace platform {
 namespace {

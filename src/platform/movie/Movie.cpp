@@ -5,13 +5,13 @@
 
 #include <cerrno>
 
-#include "platform/movie/relocate/BlockSharing.h"
-#include "platform/movie/io/Destination.h"
 #include "platform/movie/MovieProbe.h"
+#include "platform/movie/UserText.h"
+#include "platform/movie/io/Destination.h"
+#include "platform/movie/relocate/BlockSharing.h"
 #include "platform/movie/relocate/ProgressMeter.h"
 #include "platform/movie/relocate/Relocator.h"
 #include "platform/movie/remux/Remuxer.h"
-#include "platform/movie/UserText.h"
 
 namespace platform::movie {
 
@@ -43,7 +43,8 @@ OpenResult Movie::Open(const std::filesystem::path& source) {
     ProbeResult probe = ProbeMovie(state->file);
     if (probe.path == ProbeResult::Path::Refuse) return {nullptr, NotReadable(source, probe.reason)};
     if (probe.path == ProbeResult::Path::Remux) {
-      if (std::string why = RemuxProbe(state->file); !why.empty()) return {nullptr, why};
+      if (FlattenResult readable = RemuxProbe(state->file); !readable.ok())
+        return {nullptr, readable.message};
       state->route = Path::Remux;
     }
     state->atoms = std::move(probe.source);

@@ -9,7 +9,8 @@
 
 namespace platform::movie {
 
-struct OpenResult;
+class Movie;
+using OpenResult = Opened<Movie>;
 
 class Movie {
  public:
@@ -32,11 +33,6 @@ class Movie {
   bool SourceUnchanged() const;
 
   std::unique_ptr<State> state_;
-};
-
-struct OpenResult {
-  std::unique_ptr<Movie> movie;
-  std::string error;
 };
 
 }  // namespace platform::movie

@@ -2,11 +2,11 @@
 
 #include "platform/movie/atoms/AtomError.h"
 #include "platform/movie/atoms/AtomReader.h"
-#include "platform/movie/relocate/ChunkExtents.h"
 #include "platform/movie/atoms/ChunkOffsetAtom.h"
 #include "platform/movie/atoms/ContainerAtom.h"
 #include "platform/movie/atoms/DrefAtom.h"
 #include "platform/movie/atoms/IlocAtom.h"
+#include "platform/movie/relocate/ChunkExtents.h"
 #include "platform/movie/relocate/RelocationLayout.h"
 #include "platform/movie/relocate/SourceRuns.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/movie/atoms/Atom.h"
-#include "platform/movie/io/ByteSource.h"
 #include "platform/movie/atoms/TopLevelAtoms.h"
+#include "platform/movie/io/ByteSource.h"
 
 namespace platform::movie {
 

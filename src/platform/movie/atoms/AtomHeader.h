@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/movie/io/ByteSink.h"
 #include "platform/movie/atoms/FourCC.h"
+#include "platform/movie/io/ByteSink.h"
 
 namespace platform::movie {
 

@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <random>
 
 #include "platform/movie/UserText.h"
+#include "platform/movie/io/FolderEntries.h"
 
 namespace platform::movie {
 namespace {
@@ -82,8 +82,7 @@ void Destination::Commit() {
   if (const int error = Link()) Fail("save", error);
   committed_ = true;
   if (fd_.Close() != 0) Fail("write", errno);
-  // Without this a crash could lose the new name even though the data is on disk.
-  ::fsync(folder_.get());
+  SyncFolder(folder_.get());
 }
 
 // Linking and renaming without replacing: the name may have been taken while the movie was written.
@@ -95,12 +94,7 @@ int Destination::Link() {
     // Without /proc, only a privileged process may link a descriptor directly.
     return ::linkat(fd_.get(), "", folder_.get(), name_.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
   }
-  if (::renameat2(folder_.get(), hidden_.c_str(), folder_.get(), name_.c_str(), RENAME_NOREPLACE) == 0)
-    return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  if (::linkat(folder_.get(), hidden_.c_str(), folder_.get(), name_.c_str(), 0) != 0) return errno;
-  ::unlinkat(folder_.get(), hidden_.c_str(), 0);
-  return 0;
+  return RenameNoReplace(folder_.get(), hidden_, folder_.get(), name_).value();
 }
 
 void Destination::Fail(const std::string& doing, int error) const {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/movie/io/FileSink.h"
 #include "platform/movie/UserText.h"
+#include "platform/movie/io/FileSink.h"
 
 namespace platform::movie {
 namespace {

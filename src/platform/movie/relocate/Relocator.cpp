@@ -4,8 +4,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/movie/relocate/FileCopier.h"
 #include "platform/movie/io/FileSink.h"
+#include "platform/movie/relocate/FileCopier.h"
 #include "platform/movie/relocate/ProgressMeter.h"
 #include "platform/movie/relocate/RelocationLayout.h"
 

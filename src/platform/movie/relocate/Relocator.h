@@ -3,9 +3,9 @@
 // it aligns the media for block sharing, then every other top-level atom of the source in its order.
 #include <filesystem>
 
-#include "platform/movie/io/ByteSource.h"
 #include "platform/movie/FlattenResult.h"
 #include "platform/movie/MovieProbe.h"
+#include "platform/movie/io/ByteSource.h"
 
 namespace platform::movie {
 

@@ -41,18 +41,13 @@ PcmFormat PcmFor(AVSampleFormat format, int bitsPerRawSample) {
 
 }  // namespace
 
-std::unique_ptr<PcmDecoder> PcmDecoder::Open(const AVStream& stream, std::string& why) {
+Opened<PcmDecoder> PcmDecoder::Open(const AVStream& stream) {
   std::unique_ptr<PcmDecoder> decoder(new PcmDecoder);
   const std::string name = avcodec_get_name(stream.codecpar->codec_id);
-  if (!decoder->StartDecoder(stream)) {
-    why = "its sound (" + name + ") cannot be decoded";
-    return nullptr;
-  }
-  if (!decoder->DescribePcm(stream)) {
-    why = "its sound (" + name + ") decodes to samples that a QuickTime movie cannot hold";
-    return nullptr;
-  }
-  return decoder;
+  if (!decoder->StartDecoder(stream)) return {nullptr, "its sound (" + name + ") cannot be decoded"};
+  if (!decoder->DescribePcm(stream))
+    return {nullptr, "its sound (" + name + ") decodes to samples that a QuickTime movie cannot hold"};
+  return {std::move(decoder), ""};
 }
 
 bool PcmDecoder::StartDecoder(const AVStream& stream) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/movie/FlattenResult.h"
+
 struct AVCodecContext;
 struct AVCodecParameters;
 struct AVFrame;
@@ -18,8 +20,8 @@ class PcmDecoder {
  public:
   using Sink = std::function<int(AVPacket* pcm)>;  // returns a negative FFmpeg error to stop
 
-  // Null with the reason when the stream cannot be decoded to PCM.
-  static std::unique_ptr<PcmDecoder> Open(const AVStream& stream, std::string& why);
+  // Without a decoder, the reason, when the stream cannot be decoded to PCM.
+  static Opened<PcmDecoder> Open(const AVStream& stream);
   ~PcmDecoder();
 
   // The PCM stream's parameters for the muxer; its time base is one sample.

@@ -78,7 +78,7 @@ class Pass {
   }
 
   FlattenResult Prepare(const FileSource& file) {
-    if (std::string why = source_.Open(file); !why.empty()) return FlattenResult::Failed(why);
+    if (FlattenResult opened = source_.Open(file); !opened.ok()) return opened;
     const AVFormatContext& in = *source_.context();
     if (std::string(in.iformat->name) == "wav" && WaveDataCutShort(file))
       return FlattenResult::Failed(kIncomplete);
@@ -99,8 +99,9 @@ class Pass {
     const AVCodecParameters* parameters = stream.codecpar;
     AVRational timeBase = stream.time_base;
     if (plan.action == Action::DecodeToPcm) {
-      std::string why;
-      if (!(track.decoder = PcmDecoder::Open(stream, why))) return FlattenResult::Failed(why);
+      Opened<PcmDecoder> decoder = PcmDecoder::Open(stream);
+      if (!decoder.value) return FlattenResult::Failed(decoder.error);
+      track.decoder = std::move(decoder.value);
       parameters = &track.decoder->parameters();
       timeBase = {1, parameters->sample_rate};
     }

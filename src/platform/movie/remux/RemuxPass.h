@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/movie/io/ByteSource.h"
 #include "platform/movie/FlattenResult.h"
+#include "platform/movie/io/ByteSource.h"
 
 struct AVIOContext;
 

@@ -11,11 +11,11 @@ namespace platform::movie {
 
 RemuxSource::~RemuxSource() { avformat_close_input(&context_); }
 
-std::string RemuxSource::Open(const FileSource& file) {
+FlattenResult RemuxSource::Open(const FileSource& file) {
   size_ = file.Size();
-  if (size_ == 0) return "the file is empty";
+  if (size_ == 0) return FlattenResult::Failed("the file is empty");
   input_ = std::make_unique<AvioFile>(file.fd(), AvioFile::Mode::Read, ShieldLargeTagFrames(file));
-  if (!(context_ = avformat_alloc_context())) return AvErrorReason(AVERROR(ENOMEM));
+  if (!(context_ = avformat_alloc_context())) return FlattenResult::Failed(AvErrorReason(AVERROR(ENOMEM)));
   context_->pb = input_->get();
   AVDictionary* options = nullptr;
   // A reference movie keeps its media in files beside it; the demuxer opens them only when asked to, and
@@ -24,17 +24,18 @@ std::string RemuxSource::Open(const FileSource& file) {
   av_dict_set(&options, "enable_drefs", "1", 0);
   int code = avformat_open_input(&context_, FileUrl(file.path()).c_str(), nullptr, &options);
   av_dict_free(&options);
-  if (code == AVERROR_INVALIDDATA) return "its contents match no movie or audio format Kestrune knows";
-  if (code < 0) return AvErrorReason(code);
+  if (code == AVERROR_INVALIDDATA)
+    return FlattenResult::Failed("its contents match no movie or audio format Kestrune knows");
+  if (code < 0) return FlattenResult::Failed(AvErrorReason(code));
   code = avformat_find_stream_info(context_, nullptr);
-  if (code < 0) return AvErrorReason(code);
+  if (code < 0) return FlattenResult::Failed(AvErrorReason(code));
   for (unsigned i = 0; i < context_->nb_streams; ++i) {
     const AVStream* stream = context_->streams[i];
     const AVMediaType type = stream->codecpar->codec_type;
     if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) continue;
-    if (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO) return "";
+    if (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO) return FlattenResult::Done();
   }
-  return "it holds no sound or pictures";
+  return FlattenResult::Failed("it holds no sound or pictures");
 }
 
 std::uint64_t RemuxSource::position() const {

@@ -4,8 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/movie/remux/AvioFile.h"
+#include "platform/movie/FlattenResult.h"
 #include "platform/movie/io/ByteSource.h"
+#include "platform/movie/remux/AvioFile.h"
 
 struct AVFormatContext;
 
@@ -18,8 +19,8 @@ class RemuxSource {
   RemuxSource(const RemuxSource&) = delete;
   RemuxSource& operator=(const RemuxSource&) = delete;
 
-  // "" once the file is open with its streams known; else why it cannot be read.
-  std::string Open(const FileSource& file);
+  // Done once the file is open with its streams known; else failed with why it cannot be read.
+  FlattenResult Open(const FileSource& file);
 
   AVFormatContext* context() const { return context_; }
   std::uint64_t size() const { return size_; }

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
+#include "platform/movie/UserText.h"
 #include "platform/movie/remux/AvioFile.h"
 #include "platform/movie/remux/MovieAtomMeter.h"
 #include "platform/movie/remux/RemuxPass.h"
 #include "platform/movie/remux/RemuxSource.h"
 #include "platform/movie/remux/RemuxText.h"
-#include "platform/movie/UserText.h"
 
 extern "C" {
 #include <libavformat/avio.h>
@@ -51,13 +51,11 @@ FlattenResult WriteMovie(const FileSource& source, int destination, std::int64_t
 
 }  // namespace
 
-std::string RemuxProbe(const FileSource& source) {
+FlattenResult RemuxProbe(const FileSource& source) {
   SilenceFFmpeg();
   RemuxSource opened;
-  const std::string why = opened.Open(source);
-  return why.empty()
-             ? ""
-             : Quoted(source.path()) + " is not a movie or audio file Kestrune can read: " + why + ".";
+  const FlattenResult readable = opened.Open(source);
+  return readable.ok() ? readable : FlattenResult::Failed(NotReadable(source.path(), readable.message));
 }
 
 FlattenResult Remux(const FileSource& source, int destination, const ProgressCallback& progress) {

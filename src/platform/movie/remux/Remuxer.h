@@ -2,13 +2,13 @@
 // The remux path of the flatten engine: libavformat demuxes, the 'mov' muxer writes a fast-start movie.
 #include <string>
 
-#include "platform/movie/io/ByteSource.h"
 #include "platform/movie/FlattenResult.h"
+#include "platform/movie/io/ByteSource.h"
 
 namespace platform::movie {
 
-// "" when libavformat can read the file and it has at least one audio or video stream; else the reason.
-std::string RemuxProbe(const FileSource& source);
+// Done when libavformat can read the file and it has at least one audio or video stream.
+FlattenResult RemuxProbe(const FileSource& source);
 
 // Writes the movie into `destination`, an empty file open for writing; the caller removes it on failure or
 // cancel. Both files are used only through their descriptors.

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/movie/remux/AvioFile.h"
 #include "platform/movie/io/ByteSource.h"
+#include "platform/movie/remux/AvioFile.h"
 
 namespace platform::movie {
 
