@@ -226,11 +226,6 @@ class Prober {
 
 }  // namespace
 
-std::unique_ptr<Atom> RelocationSource::Parse(std::size_t index) const {
-  const TopLevelAtom& atom = atoms[index];
-  return AtomReader::Read({atom.header, rewritten.at(index), atom.offset});
-}
-
 ProbeResult ProbeMovie(const ByteSource& source) { return Prober(source).Run(); }
 
 }  // namespace platform::movie

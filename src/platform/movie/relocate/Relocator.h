@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "platform/movie/FlattenResult.h"
-#include "platform/movie/MovieProbe.h"
 #include "platform/movie/io/ByteSource.h"
+#include "platform/movie/relocate/RelocationSource.h"
 
 namespace platform::movie {
 
