@@ -83,7 +83,10 @@ void Quit(int exitCode) {
   QCoreApplication::exit(exitCode);
 }
 
-bool Quitting() { return quitting; }
+bool Quitting() {
+  if (TakeTerminationSignal()) Quit(0);
+  return quitting;
+}
 
 void DoEvents() {
   YieldScope yielding;

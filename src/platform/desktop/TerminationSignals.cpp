@@ -13,11 +13,14 @@
 namespace platform {
 namespace {
 
-// The handler may only do what is async-signal-safe: it writes one byte, and the event loop reads it.
+// The handler may only do what is async-signal-safe: it raises a flag and writes one byte, which wakes the
+// event loop.
 int wakeFds[2] = {-1, -1};
+volatile std::sig_atomic_t pending = 0;
 
 void OnSignal(int) {
   const int saved = errno;
+  pending = 1;
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = ::write(wakeFds[0], &byte, 1);
   errno = saved;
@@ -25,15 +28,21 @@ void OnSignal(int) {
 
 }  // namespace
 
+bool TakeTerminationSignal() {
+  if (!pending) return false;
+  pending = 0;
+  char bytes[16];
+  while (::read(wakeFds[1], bytes, sizeof bytes) > 0) {
+  }
+  return true;
+}
+
 void QuitOnTerminationSignals() {
   if (wakeFds[0] >= 0) return;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, wakeFds) != 0) return;
   auto* notifier = new QSocketNotifier(wakeFds[1], QSocketNotifier::Read, qApp);
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
-    char bytes[16];
-    while (::read(wakeFds[1], bytes, sizeof bytes) > 0) {
-    }
-    Quit(0);
+    if (TakeTerminationSignal()) Quit(0);
   });
   struct sigaction action {};
   action.sa_handler = OnSignal;

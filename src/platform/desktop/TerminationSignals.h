@@ -7,4 +7,8 @@ namespace platform {
 // Installs the handlers once; later calls do nothing.
 void QuitOnTerminationSignals();
 
+// True, once, for a signal that came but has not quit the application yet: one that came while a handler
+// was running reaches the event loop only at its next wait, which may be in the next file's dialog.
+bool TakeTerminationSignal();
+
 }  // namespace platform
