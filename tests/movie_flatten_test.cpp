@@ -202,7 +202,8 @@ TEST_F(MovieFlatten, AFlattenKilledHalfwayLeavesNothing) {
 }
 
 // The media is copied after the checks at the start: a source rewritten in place, or cut and grown back to
-// its size, meanwhile would give a movie of old and new bytes.
+// its size, meanwhile would give a movie of old and new bytes; one cut short ends the copy early. Each is
+// refused as the change it is.
 TEST_F(MovieFlatten, ASourceChangedDuringTheFlattenIsRefused) {
   const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> changes{
       {"rewritten in place",
@@ -219,6 +220,7 @@ TEST_F(MovieFlatten, ASourceChangedDuringTheFlattenIsRefused) {
          fs::resize_file(file, size / 2);
          fs::resize_file(file, size);
        }},
+      {"cut short", [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }},
   };
   for (const std::string source : {"clip.mp4", "tone.wav"}) {
     for (const auto& [how, change] : changes) {

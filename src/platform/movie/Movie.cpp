@@ -63,7 +63,8 @@ FlattenResult Movie::FlattenTo(const std::filesystem::path& destination,
   try {
     return Write(destination, progress);
   } catch (const IoError& error) {
-    return FlattenResult::Failed(error.what());
+    // A source cut short by another program ends the copy early; that, not the short read, is the cause.
+    return SourceUnchanged() ? FlattenResult::Failed(error.what()) : ChangedWhileFlattened();
   } catch (const Cancelled&) {
     return FlattenResult::Cancelled();
   } catch (const std::bad_alloc&) {
@@ -84,22 +85,26 @@ bool Movie::SourceUnchanged() const {
          now.st_ctim.tv_sec == opened.st_ctim.tv_sec && now.st_ctim.tv_nsec == opened.st_ctim.tv_nsec;
 }
 
+FlattenResult Movie::ChangedWhileFlattened() const {
+  return FlattenResult::Failed(
+      Quoted(state_->path) +
+      " was changed by another program while it was being flattened; nothing was saved.");
+}
+
 FlattenResult Movie::Write(const std::filesystem::path& destination, const ProgressCallback& progress) const {
   if (!SourceUnchanged())
     return FlattenResult::Failed(Quoted(state_->path) + " has changed since it was opened; open it again.");
   Destination output(destination);
   if (state_->route == Path::Remux) {
     FlattenResult result = Remux(state_->file, output.fd(), progress);
+    if (result.status == FlattenResult::Status::Failed && !SourceUnchanged()) return ChangedWhileFlattened();
     if (!result.ok()) return result;
   } else {
     Relocator(state_->file, state_->atoms)
         .WriteTo(output.fd(), destination, SharedBlockSize(state_->file.fd(), output.fd()), progress);
   }
   // What was copied may mix old and new bytes of the source.
-  if (!SourceUnchanged())
-    return FlattenResult::Failed(
-        Quoted(state_->path) +
-        " was changed by another program while it was being flattened; nothing was saved.");
+  if (!SourceUnchanged()) return ChangedWhileFlattened();
   output.Commit();
   return FlattenResult::Done();
 }

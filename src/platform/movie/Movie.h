@@ -31,6 +31,7 @@ class Movie {
   explicit Movie(std::unique_ptr<State> state);
   FlattenResult Write(const std::filesystem::path& destination, const ProgressCallback& progress) const;
   bool SourceUnchanged() const;
+  FlattenResult ChangedWhileFlattened() const;
 
   std::unique_ptr<State> state_;
 };
