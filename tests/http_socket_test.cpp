@@ -24,6 +24,7 @@ class HTTPSocketTest : public ::testing::Test {
     };
     socket.Error = [this](int code) { errors.push_back(code); };
   }
+  void TearDown() override { server.Settle(); }
   std::size_t Events() const { return pages.size() + errors.size(); }
   bool WaitForAnEvent() {
     return QTest::qWaitFor([this] { return Events() > 0; }, 10000);

@@ -86,6 +86,7 @@ class UpdateCheck : public AppFixture {
     Main();
   }
   void TearDown() override {
+    server.Settle();
     platform::SetBeepHandler(nullptr);
     platform::OverrideProductSite(builtSite_);
     AppFixture::TearDown();

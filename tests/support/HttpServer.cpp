@@ -1,7 +1,10 @@
 #include "support/HttpServer.h"
 
 #include <QTcpSocket>
+#include <QTest>
 #include <stdexcept>
+
+#include "platform/net/HTTPSocket.h"
 
 HttpServer::HttpServer() {
   if (!server_.listen(QHostAddress::LocalHost)) throw std::runtime_error("test HTTP server cannot listen");
@@ -66,4 +69,17 @@ void HttpServer::SendEndless(QTcpSocket* socket) {
   socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
   endlessSent_ += chunk.size();
   if (onEndlessChunk) onEndlessChunk();
+}
+
+void HttpServer::Settle() {
+  platform::HTTPSocket socket{{.name = "settle", .cls = platform::ControlClass::HTTPSocket}};
+  bool answered = false;
+  socket.PageReceived = [&](const std::string&, int, const platform::InternetHeaders&, const std::string&) {
+    answered = true;
+  };
+  socket.Error = [&](int) { answered = true; };
+  Serve("/settle", {200, "settled"});
+  socket.Get(Site().toStdString() + "/settle");
+  if (!QTest::qWaitFor([&] { return answered; }, 10000))
+    throw std::runtime_error("the settling request got no answer");
 }

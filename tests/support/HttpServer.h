@@ -41,6 +41,11 @@ class HttpServer {
   // Runs each time an endless answer has handed one more chunk to the network, in the middle of the transfer.
   std::function<void()> onEndlessChunk;
 
+  // Takes one request through the program's network thread to its end. An aborted transfer is finished off on
+  // that thread; if the test program ended first, what the thread still held would be reported as leaked.
+  // The request that completes after it shows the thread has handled the abort.
+  void Settle();
+
  private:
   void Accept();
   void Answer(QTcpSocket* socket, const QString& path);
