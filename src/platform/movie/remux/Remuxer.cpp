@@ -10,7 +10,6 @@
 #include "platform/movie/remux/RemuxText.h"
 
 extern "C" {
-#include <libavformat/avio.h>
 #include <libavutil/log.h>
 }
 
@@ -40,13 +39,9 @@ ReadProgress Half(const ProgressCallback& progress, int half) {
 
 FlattenResult WriteMovie(const FileSource& source, int destination, std::int64_t reserve,
                          const ProgressCallback& progress) {
+  // The muxer's trailer flushes the output and reports its write errors.
   const AvioFile output(destination, AvioFile::Mode::Write);
-  const RemuxPassResult written = RunRemuxPass(source, output.get(), reserve, Half(progress, 1));
-  avio_flush(output.get());
-  const int code = output.get()->error;
-  if (written.outcome.ok() && code < 0)
-    return FlattenResult::Failed("the destination could not be written (" + AvErrorReason(code) + ")");
-  return written.outcome;
+  return RunRemuxPass(source, output.get(), reserve, Half(progress, 1)).outcome;
 }
 
 }  // namespace

@@ -1,21 +1,19 @@
 #include "platform/movie/remux/TagFrameShield.h"
 
+#include "platform/movie/atoms/ByteReader.h"
+#include "platform/movie/remux/SoundChunks.h"
+
 namespace platform::movie {
 namespace {
 
-std::uint32_t BigEndian(const std::string& bytes, std::size_t at, int count, int bitsPerByte = 8) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < count; ++i) value = value << bitsPerByte | static_cast<unsigned char>(bytes[at + i]);
-  return value;
+std::uint64_t Number(const std::string& bytes, std::size_t at, std::size_t width) {
+  return BigEndian(bytes.data() + at, width);
 }
 
-std::uint32_t LittleEndian(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
+// ID3's "syncsafe" sizes keep 7 bits of each of their four bytes.
+std::uint64_t SyncSafe(std::uint64_t raw) {
+  return (raw & 0x7f) | (raw >> 8 & 0x7f) << 7 | (raw >> 16 & 0x7f) << 14 | (raw >> 24 & 0x7f) << 21;
 }
-
-constexpr int kMostChunks = 1 << 16;
 
 bool FrameId(const std::string& id) {
   for (char c : id)
@@ -31,9 +29,8 @@ bool FrameFollows(const ByteSource& file, std::uint64_t at) {
 
 // Version 4 sizes are syncsafe, but some writers put plain ones there; the demuxer takes whichever lands on
 // a frame, and so does this walk. 0 when neither does.
-std::uint64_t Version4FrameSize(const ByteSource& file, std::uint64_t frame, std::uint32_t raw) {
-  const std::uint64_t syncsafe =
-      (raw & 0x7f) | (raw >> 8 & 0x7f) << 7 | (raw >> 16 & 0x7f) << 14 | (raw >> 24 & 0x7f) << 21;
+std::uint64_t Version4FrameSize(const ByteSource& file, std::uint64_t frame, std::uint64_t raw) {
+  const std::uint64_t syncsafe = SyncSafe(raw);
   if (raw <= 0x7f || FrameFollows(file, frame + 10 + syncsafe)) return syncsafe;
   return FrameFollows(file, frame + 10 + raw) ? raw : 0;
 }
@@ -54,7 +51,7 @@ std::uint64_t ShieldTag(const ByteSource& file, std::uint64_t at, std::vector<By
   if (!TagHeader(header)) return at;
   const int version = static_cast<unsigned char>(header[3]);
   const int flags = static_cast<unsigned char>(header[5]);
-  const std::uint64_t end = at + 10 + BigEndian(header, 6, 4, 7) + (flags & 0x10 ? 10 : 0);
+  const std::uint64_t end = at + 10 + SyncSafe(Number(header, 6, 4)) + (flags & 0x10 ? 10 : 0);
   // A whole-tag unsynchronisation hides the frame headers behind escapes.
   if (version < 2 || version > 4 || (version < 4 && (flags & 0x80))) return end;
   const int idSize = version == 2 ? 3 : 4;
@@ -63,37 +60,27 @@ std::uint64_t ShieldTag(const ByteSource& file, std::uint64_t at, std::vector<By
   if (version > 2 && (flags & 0x40)) {
     const std::string extended = file.Read(frame, 4);
     if (extended.size() < 4) return end;
-    frame += version == 3 ? 4 + BigEndian(extended, 0, 4) : BigEndian(extended, 0, 4, 7);
+    frame += version == 3 ? 4 + Number(extended, 0, 4) : SyncSafe(Number(extended, 0, 4));
   }
   while (frame + headerSize <= end) {
     const std::string bytes = file.Read(frame, headerSize);
     if (bytes.size() < std::size_t(headerSize) || !FrameId(bytes.substr(0, idSize))) break;
-    const std::uint64_t size = version == 2   ? BigEndian(bytes, 3, 3)
-                               : version == 3 ? BigEndian(bytes, 4, 4)
-                                              : Version4FrameSize(file, frame, BigEndian(bytes, 4, 4));
-    if (version == 4 && size == 0 && BigEndian(bytes, 4, 4) != 0) break;
+    const std::uint64_t size = version == 2   ? Number(bytes, 3, 3)
+                               : version == 3 ? Number(bytes, 4, 4)
+                                              : Version4FrameSize(file, frame, Number(bytes, 4, 4));
+    if (version == 4 && size == 0 && Number(bytes, 4, 4) != 0) break;
     if (size > kLargestTagFrame) patches.push_back({frame, std::string(idSize, 'X')});
     frame += headerSize + size;
   }
   return end;
 }
 
-// The chunks of a RIFF/WAVE or FORM/AIFF file that hold ID3v2 tags.
+// The chunks of a WAV or AIFF file that hold ID3v2 tags.
 void ShieldTagChunks(const ByteSource& file, std::vector<BytePatch>& patches) {
-  const std::string header = file.Read(0, 12);
-  if (header.size() < 12) return;
-  const bool riff = header.compare(0, 4, "RIFF") == 0 && header.compare(8, 4, "WAVE") == 0;
-  const bool form = header.compare(0, 4, "FORM") == 0 && header.compare(8, 3, "AIF") == 0;
-  if (!riff && !form) return;
-  std::uint64_t at = 12;
-  for (int chunks = 0; chunks < kMostChunks && at + 8 <= file.Size(); ++chunks) {
-    const std::string chunk = file.Read(at, 8);
-    if (chunk.size() < 8) return;
-    const std::uint64_t size = riff ? LittleEndian(chunk, 4) : BigEndian(chunk, 4, 4);
-    if (chunk.compare(0, 4, "id3 ") == 0 || chunk.compare(0, 4, "ID3 ") == 0)
-      ShieldTag(file, at + 8, patches);
-    at += 8 + size + (size & 1);
-  }
+  WalkSoundChunks(file, [&](const SoundChunk& chunk) {
+    if (chunk.id == "id3 " || chunk.id == "ID3 ") ShieldTag(file, chunk.data, patches);
+    return true;
+  });
 }
 
 }  // namespace
