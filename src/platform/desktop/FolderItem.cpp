@@ -47,7 +47,7 @@ std::error_code FolderItem::SetName(const std::string& name) {
   if (file_ && movie::EntryFile(folder->get(), Name()) != file_) return ItemReplaced();
   if ((failed = movie::RenameNoReplace(folder->get(), Name(), name))) return failed;
   path_ = path_.parent_path() / name;
-  path_ = Location();
+  path_ = Location();  // the folder may have been moved meanwhile
   return movie::SyncFolder(folder->get());
 }
 
