@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 
 #include "app/App.h"
 #include "app/Menu.h"
@@ -21,6 +22,7 @@
 #include "support/AppFixture.h"
 #include "support/DialogAnswers.h"
 #include "support/FakeFileManager.h"
+#include "support/FolderTrouble.h"
 #include "support/MediaFixtures.h"
 #include "support/PrivateSessionBus.h"
 #include "support/WorkGate.h"
@@ -44,20 +46,24 @@ class BatchFlattenTest : public AppFixture {
     testsupport::Ffmpeg({"-f", "lavfi", "-i", "testsrc2=d=1:s=160x120:r=10", "-f", "lavfi", "-i", "sine=d=1",
                          "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac",
                          (*clips_ / "clip.mp4").string()});
+    testsupport::Ffmpeg(
+        {"-f", "lavfi", "-i", "sine=d=1", "-c:a", "pcm_s16le", (*clips_ / "tone.wav").string()});
   }
   static void TearDownTestSuite() {
     delete std::exchange(clips_, nullptr);
     delete std::exchange(bus_, nullptr);
   }
 
-  // A copy of the sample movie under that name in the sources folder.
-  fs::path Source(const std::string& name) {
+  // A copy of a sample (the movie, or "tone.wav" for the remux path) under that name in the sources folder.
+  fs::path Source(const std::string& name, const std::string& sample = "clip.mp4") {
     const fs::path path = sources_ / name;
-    fs::copy_file(*clips_ / "clip.mp4", path);
+    fs::copy_file(*clips_ / sample, path);
     return path;
   }
   void List(const fs::path& file) { TheApp().handlefiledrop(platform::GetFolderItem(file.string())); }
-  void ChooseFolderFirst() { Main().DestinationFolder = platform::GetFolderItem(saves_.path().string()); }
+  void ChooseFolderFirst(const fs::path& folder = {}) {
+    Main().DestinationFolder = platform::GetFolderItem((folder.empty() ? saves_.path() : folder).string());
+  }
 
   // Presses "Action" and waits until the run has returned.
   void RunBatch() {
@@ -98,11 +104,16 @@ class BatchFlattenTest : public AppFixture {
     return names;
   }
   std::string Counter() { return Main().Get<platform::StaticText>("StaticText2").Text(); }
-  std::vector<std::string> Saved() {
+  std::vector<std::string> Saved() { return Names(saves_.path()); }
+  static std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(saves_.path())) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
+  }
+  std::string MessageAfterTheNote() {
+    const QStringList messages = answers_.Messages();
+    return messages.size() == 2 ? messages[1].toStdString() : messages.join(" | ").toStdString();
   }
   // The file paths that the file manager was asked to reveal, in order.
   QStringList Revealed() {
@@ -239,16 +250,185 @@ TEST_F(BatchFlattenTest, DamagedFileStopsTheRunWithItsReasonAndKeepsItsRow) {
   ExpectIdle();
 }
 
-TEST_F(BatchFlattenTest, SaveFolderThatIsGoneIsReportedBeforeAnythingIsWritten) {
-  ChooseFolderFirst();
+TEST_F(BatchFlattenTest, ASaveFolderDeletedBetweenRunsBringsTheFolderQuestion) {
+  const fs::path gone = saves_ / "gone";
+  fs::create_directory(gone);
+  ChooseFolderFirst(gone);
+  fs::remove(gone);
   List(Source("clip.mp4"));
-  fs::remove_all(saves_.path());
+  answers_.folder = QString::fromStdString(saves_.path().string());
   RunBatch();
-  const QStringList messages = answers_.Messages();
-  ASSERT_EQ(messages.size(), 2);
-  EXPECT_TRUE(messages[1].contains("no longer exists")) << messages[1].toStdString();
-  EXPECT_EQ(Rows(), std::vector<std::string>{"clip.mp4"});
-  fs::create_directories(saves_.path());
+  EXPECT_EQ(answers_.FolderQuestions(), 1);
+  EXPECT_EQ(answers_.Messages(), QStringList{kDonation});
+  ASSERT_NE(Main().DestinationFolder, nullptr);
+  EXPECT_EQ(Main().DestinationFolder->path(), saves_.path());
+  EXPECT_EQ(Saved(), std::vector<std::string>{"clip.mov"});
+  EXPECT_TRUE(Rows().empty());
+}
+
+// Links that lead nowhere take their names as any entry does: they are neither used nor replaced.
+TEST_F(BatchFlattenTest, LinksThatLeadNowhereKeepTheirNamesAndTheMovieIsSaved) {
+  ChooseFolderFirst();
+  for (const char* name : {"temp.mov", "clip.mov"}) fs::create_symlink(saves_ / "nowhere", saves_ / name);
+  List(Source("clip.mp4"));
+  RunBatch();
+  EXPECT_EQ(answers_.Messages(), QStringList{kDonation});
+  EXPECT_EQ(Saved(), (std::vector<std::string>{"clip 2.mov", "clip.mov", "temp.mov"}));
+  for (const char* name : {"temp.mov", "clip.mov"})
+    EXPECT_EQ(fs::read_symlink(saves_ / name), saves_ / "nowhere");
+  ExpectFastStartMovie(saves_ / "clip 2.mov");
+  EXPECT_TRUE(Rows().empty());
+}
+
+// The flatten and the rename go through the folder opened for the file: a folder moved meanwhile holds the
+// movie under its final name, and a new folder put in its place, with a "temp.mov" of the user's, is not
+// touched.
+TEST_F(BatchFlattenTest, AFolderMovedDuringTheFlattenHoldsTheMovieUnderItsFinalName) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "moved, and a new folder of its name made" : "renamed");
+    StartOver({saves_.path(), sources_});
+    const fs::path out = saves_ / "out", moved = saves_ / "moved";
+    fs::create_directory(out);
+    ChooseFolderFirst(out);
+    List(Source("big.mp4"));
+    std::unique_ptr<WorkGate> gate;
+    gate = std::make_unique<WorkGate>(At::Flattening, "big.mp4", [&] {
+      fs::rename(out, moved);
+      if (replaced) {
+        fs::create_directory(out);
+        testsupport::WriteFile(out / "temp.mov", "the user's own file");
+      }
+      gate->LetGo();
+    });
+    RunBatch();
+    EXPECT_TRUE(gate->Held());
+    EXPECT_EQ(answers_.Messages(), QStringList{kDonation});
+    EXPECT_EQ(Names(moved), std::vector<std::string>{"big.mov"});
+    ExpectFastStartMovie(moved / "big.mov");
+    if (replaced) {
+      EXPECT_EQ(Names(out), std::vector<std::string>{"temp.mov"});
+      EXPECT_EQ(testsupport::ReadFile(out / "temp.mov"), "the user's own file");
+    }
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(Revealed().value(0), QString::fromStdString((moved / "big.mov").string()));
+  }
+}
+
+// Held once the flatten has named its movie "temp.mov", before the run renames it.
+TEST_F(BatchFlattenTest, AWorkingNameThatIsAnotherFileByNowIsLeftAsItIs) {
+  ChooseFolderFirst();
+  List(Source("big.mp4"));
+  std::unique_ptr<WorkGate> gate;
+  gate = std::make_unique<WorkGate>(At::Flattened, "big.mp4", [&] {
+    fs::rename(saves_ / "temp.mov", saves_ / "elsewhere.mov");
+    testsupport::WriteFile(saves_ / "temp.mov", "the user's own file");
+    gate->LetGo();
+  });
+  RunBatch();
+  EXPECT_TRUE(gate->Held());
+  EXPECT_EQ(MessageAfterTheNote(), "\u201ctemp.mov\u201d in \u201c" + saves_.path().filename().string() +
+                                       "\u201d is no longer the movie made from \u201cbig.mp4\u201d, so "
+                                       "Kestrune left it as it is.");
+  EXPECT_EQ(testsupport::ReadFile(saves_ / "temp.mov"), "the user's own file");
+  EXPECT_EQ(Saved(), (std::vector<std::string>{"elsewhere.mov", "temp.mov"}));
+  EXPECT_EQ(Rows(), std::vector<std::string>{"big.mp4"});
+  ExpectIdle();
+}
+
+// Write permission taken from the folder once the movie is "temp.mov": it can be neither renamed nor removed,
+// so the message says where it is and under what name.
+TEST_F(BatchFlattenTest, AMovieThatCanNeitherBeNamedNorRemovedIsReportedWhereItIs) {
+  const fs::path out = saves_ / "out";
+  fs::create_directory(out);
+  ChooseFolderFirst(out);
+  List(Source("big.mp4"));
+  std::optional<PermissionsObeyed> obeyed;
+  std::unique_ptr<WorkGate> gate;
+  gate = std::make_unique<WorkGate>(At::Flattened, "big.mp4", [&] {
+    fs::permissions(out, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    obeyed.emplace();
+    gate->LetGo();
+  });
+  RunBatch();
+  obeyed.reset();
+  fs::permissions(out, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(
+      MessageAfterTheNote(),
+      "\u201cbig.mp4\u201d could not be saved in \u201cout\u201d: there is no permission to write in that "
+      "folder. The movie is left in \u201c" +
+          out.string() + "\u201d as \u201ctemp.mov\u201d.");
+  EXPECT_EQ(Names(out), std::vector<std::string>{"temp.mov"});
+  EXPECT_EQ(Rows(), std::vector<std::string>{"big.mp4"});
+}
+
+// The relocation and the remux path fail alike, naming the source, the save folder and what is wrong; the
+// row stays and nothing is left in the folder.
+TEST_F(BatchFlattenTest, SaveFailuresNameTheSourceTheFolderAndTheReasonOnBothPaths) {
+  std::string skipped;
+  for (const auto& [source, sample] : {std::pair{"big.mp4", "clip.mp4"}, std::pair{"w2.wav", "tone.wav"}}) {
+    for (const char* trouble : {"missing folder", "no permission", "full disk"}) {
+      SCOPED_TRACE(std::string(source) + ", " + trouble);
+      StartOver({saves_.path(), sources_});
+      List(Source(source, sample));
+      const std::string kind = trouble;
+      std::optional<MountedVolume> full;
+      if (kind == "full disk") full.emplace(MountedVolume::Kind::SmallTmpfs, "out", 8);
+      if (full && !full->unavailable().empty()) {
+        skipped += std::string(" ") + source + ": " + full->unavailable() + ";";
+        continue;
+      }
+      const fs::path out = full ? full->path() : saves_ / "out";
+      fs::create_directories(out);
+      ChooseFolderFirst(out);
+      std::optional<PermissionsObeyed> obeyed;
+      if (kind == "no permission") {
+        fs::permissions(out, fs::perms::owner_write, fs::perm_options::remove);
+        obeyed.emplace();
+      }
+      std::unique_ptr<WorkGate> gate;
+      gate = std::make_unique<WorkGate>(At::Flattening, source, [&] {
+        if (kind == "missing folder") fs::remove(out);
+        gate->LetGo();
+      });
+      RunBatch();
+      obeyed.reset();
+      const std::string reason = kind == "missing folder"  ? "that folder does not exist"
+                                 : kind == "no permission" ? "there is no permission to write in that folder"
+                                                           : "there is no space left on the disk";
+      EXPECT_EQ(MessageAfterTheNote(), "\u201c" + std::string(source) +
+                                           "\u201d could not be saved in \u201cout\u201d: " + reason + ".");
+      EXPECT_EQ(Rows(), std::vector<std::string>{source});
+      if (fs::exists(out)) {
+        fs::permissions(out, fs::perms::owner_write, fs::perm_options::add);
+        EXPECT_TRUE(Names(out).empty());
+      }
+    }
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "the full disk was not tried:" << skipped;
+}
+
+// FAT through FUSE refuses unnamed files, renameat2's flags and hard links; both paths still save there.
+// fusefat 0.1a misplaces a write that goes back into a file once it has grown over a few clusters, as the
+// remux's movie atom does, so there the remuxed movie is checked for its name and its whole size only.
+TEST_F(BatchFlattenTest, BothPathsSaveOntoAFatVolumeMountedThroughFuse) {
+  const MountedVolume fat(MountedVolume::Kind::FuseFat, "fat");
+  if (!fat.unavailable().empty()) GTEST_SKIP() << "no FUSE FAT volume here: " << fat.unavailable();
+  ChooseFolderFirst(fat.path());
+  List(Source("clip.mp4"));
+  List(Source("w2.wav", "tone.wav"));
+  RunBatch();
+  EXPECT_EQ(answers_.Messages(), QStringList{kDonation});
+  EXPECT_EQ(Names(fat.path()), (std::vector<std::string>{"clip.mov", "w2.mov"}));
+  ExpectFastStartMovie(fat.path() / "clip.mov");
+  EXPECT_EQ(testsupport::FrameMd5(fat.path() / "clip.mov"), testsupport::FrameMd5(sources_ / "clip.mp4"));
+  EXPECT_TRUE(Rows().empty());
+
+  ChooseFolderFirst();
+  List(sources_ / "w2.wav");
+  RunBatch();
+  ASSERT_EQ(Saved(), std::vector<std::string>{"w2.mov"});
+  EXPECT_EQ(fs::file_size(fat.path() / "w2.mov"), fs::file_size(saves_ / "w2.mov"));
 }
 
 TEST_F(BatchFlattenTest, RowsListedDuringTheRunAreFlattenedInTheSameRun) {

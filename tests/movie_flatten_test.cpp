@@ -14,6 +14,7 @@
 #include "platform/movie/UserText.h"
 #include "platform/movie/io/Destination.h"
 #include "platform/movie/io/FileSink.h"
+#include "platform/movie/io/SaveFailure.h"
 #include "support/ChildProcess.h"
 #include "support/MediaFixtures.h"
 
@@ -53,7 +54,9 @@ TEST_F(MovieFlatten, ExistingFileIsNeverOverwritten) {
   const FlattenResult result = Open("clip.mp4")->FlattenTo(destination);
 
   EXPECT_EQ(FlattenResult::Status::Failed, result.status);
-  EXPECT_EQ("\u201ctemp.mov\u201d already exists; Kestrune does not overwrite files.", result.message);
+  EXPECT_EQ("\u201cclip.mp4\u201d could not be saved in \u201c" + out_.path().filename().string() +
+                "\u201d: \u201ctemp.mov\u201d already exists there, and Kestrune does not overwrite files.",
+            result.message);
   EXPECT_EQ("someone else's file", ReadFile(destination));
 }
 
@@ -108,7 +111,9 @@ TEST_F(MovieFlatten, FailedWriteLeavesNothingBehind) {
   std::signal(SIGXFSZ, previous);
 
   EXPECT_EQ(FlattenResult::Status::Failed, result.status);
-  EXPECT_NE(std::string::npos, result.message.find("\u201ctemp.mov\u201d: File too large")) << result.message;
+  EXPECT_EQ("\u201cclip.mp4\u201d could not be saved in \u201c" + out_.path().filename().string() +
+                "\u201d: the movie is too large for that disk.",
+            result.message);
   EXPECT_FALSE(fs::exists(destination));
 }
 
@@ -128,7 +133,7 @@ TEST_F(MovieFlatten, DestinationsThatCannotBeMadeSaySoPlainly) {
   const std::string folder = out_.path().string() + "/";
   const std::vector<std::pair<fs::path, std::string>> cases{
       {out_ / "no such folder" / "temp.mov",
-       "Could not create \u201ctemp.mov\u201d: No such file or directory."},
+       "\u201cclip.mp4\u201d could not be saved in \u201cno such folder\u201d: that folder does not exist."},
       {folder, "Could not create a movie at \u201c" + folder +
                    "\u201d: that is the name of a folder, not of a file."},
   };
@@ -170,7 +175,10 @@ TEST_F(MovieFlatten, ASymlinkSwappedInForTheNameIsNeverFollowed) {
       EXPECT_EQ("the user's own file", ReadFile(victim));
       ASSERT_TRUE(swapped);
       if (linkStays) {
-        EXPECT_EQ("\u201ctemp.mov\u201d already exists; Kestrune does not overwrite files.", result.message);
+        EXPECT_EQ(
+            "\u201c" + source + "\u201d could not be saved in \u201c" + out.path().filename().string() +
+                "\u201d: \u201ctemp.mov\u201d already exists there, and Kestrune does not overwrite files.",
+            result.message);
         EXPECT_TRUE(fs::is_symlink(destination));
       } else {
         ASSERT_TRUE(result.ok()) << result.message;
@@ -275,14 +283,16 @@ std::vector<std::string> Entries(const fs::path& folder) {
 }
 
 // Where the file system cannot make unnamed files, the movie is written under a hidden name beside its own:
-// the same promises hold, but a killed writer may leave that hidden file.
+// the same promises hold, but a killed writer may leave that hidden file, named as Kestrune's unfinished
+// work.
 TEST(Destination, BothStagingsNameOnlyACompleteFileAndNeverReplaceOne) {
   for (const Destination::Staging staging : {Destination::Staging::Unnamed, Destination::Staging::Hidden}) {
     SCOPED_TRACE(staging == Destination::Staging::Hidden ? "hidden" : "unnamed");
     TempDir out;
+    const platform::movie::UniqueFd folder(::open(out.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const fs::path name = out / "temp.mov";
     {
-      Destination kept(name, staging);
+      Destination kept(folder.get(), "temp.mov", staging);
       platform::movie::WriteAt(kept.fd(), 0, "a movie", name);
       EXPECT_FALSE(fs::exists(name));
       kept.Commit();
@@ -292,27 +302,26 @@ TEST(Destination, BothStagingsNameOnlyACompleteFileAndNeverReplaceOne) {
     fs::remove(name);
 
     {
-      Destination abandoned(name, staging);
+      Destination abandoned(folder.get(), "temp.mov", staging);
       platform::movie::WriteAt(abandoned.fd(), 0, "half a movie", name);
     }
     EXPECT_TRUE(fs::is_empty(out.path()));
 
     {
-      Destination late(name, staging);
+      Destination late(folder.get(), "temp.mov", staging);
       WriteFile(name, "someone else's file");
       try {
         late.Commit();
         ADD_FAILURE() << "a taken name was replaced";
-      } catch (const platform::movie::IoError& error) {
-        EXPECT_EQ("\u201ctemp.mov\u201d already exists; Kestrune does not overwrite files.",
-                  std::string(error.what()));
+      } catch (const platform::movie::SaveFailure& failure) {
+        EXPECT_EQ(EEXIST, failure.error());
       }
     }
     EXPECT_EQ("someone else's file", ReadFile(name));
     EXPECT_EQ(std::vector<std::string>{"temp.mov"}, Entries(out.path()));
 
     const ChildOutcome child = RunInChild([&] {
-      Destination killed(out / "killed.mov", staging);
+      Destination killed(folder.get(), "killed.mov", staging);
       platform::movie::WriteAt(killed.fd(), 0, "half a movie", out / "killed.mov");
       ::raise(SIGKILL);
       return std::string();
@@ -320,7 +329,8 @@ TEST(Destination, BothStagingsNameOnlyACompleteFileAndNeverReplaceOne) {
     EXPECT_EQ(SIGKILL, child.signal);
     EXPECT_FALSE(fs::exists(out / "killed.mov"));
     for (const std::string& entry : Entries(out.path()))
-      EXPECT_TRUE(entry == "temp.mov" || (staging == Destination::Staging::Hidden && entry[0] == '.'))
+      EXPECT_TRUE(entry == "temp.mov" || (staging == Destination::Staging::Hidden &&
+                                          entry.starts_with(".killed.mov.Kestrune-unfinished-")))
           << entry;
   }
 }

@@ -17,12 +17,12 @@ class EditableMovie {
   EditableMovie(std::string sourceName, std::unique_ptr<movie::Movie> movie);
   ~EditableMovie();
 
-  // Writes the movie to the destination, which must not exist yet. There are no resource forks here, and
-  // the movie always gets fast start. With showProgress, a modal dialog names the file and shows the
-  // progress while the work runs on a worker thread; its Cancel button, like a quit, stops the flatten, and
-  // what was written is removed before this returns.
-  movie::FlattenResult Flatten(const FolderItem& destination, bool resourceFork, bool fastStart,
-                               bool showProgress);
+  // Writes the movie to the destination, which must not exist yet, through the open folder that holds it;
+  // once done, the destination stands for the movie's file. There are no resource forks here, and the movie
+  // always gets fast start. With showProgress, a modal dialog names the file and shows the progress while
+  // the work runs on a worker thread; its Cancel button, like a quit, stops the flatten, and what was written
+  // is removed before this returns.
+  movie::FlattenResult Flatten(FolderItem& destination, bool resourceFork, bool fastStart, bool showProgress);
 
  private:
   std::string sourceName_;

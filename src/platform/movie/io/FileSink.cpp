@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/movie/UserText.h"
+#include "platform/movie/io/SaveFailure.h"
 
 namespace platform::movie {
 namespace {
@@ -17,8 +17,7 @@ void WriteAt(int fd, std::uint64_t offset, std::string_view bytes, const std::fi
   while (!bytes.empty()) {
     const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), off_t(offset));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      throw IoError("Could not write " + Quoted(path) + ": " + SystemText(n < 0 ? errno : EIO) + ".");
+    if (n <= 0) throw SaveFailure(n < 0 ? errno : EIO, path.filename().string());
     bytes.remove_prefix(std::size_t(n));
     offset += std::uint64_t(n);
   }
