@@ -11,6 +11,7 @@
 #include "platform/controls/Timer.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/EditableMovie.h"
+#include "platform/desktop/ProgressRun.h"
 #include "windows/WindowAlert.h"
 
 using namespace platform;
@@ -44,6 +45,8 @@ void Window1::FlattenMovies() {
     arrows.SetVisible(on);
     timer.SetEnabled(on);
   };
+  // One progress window for every open and flatten of the run.
+  ProgressRun progress;
   bool takenUp = false;
   std::error_code ignored;
   FolderItemPtr lastDestination;
