@@ -64,12 +64,12 @@ void AnswerProgressWindow(std::function<void(QDialog*)> answer) {
 
 QPushButton* CancelButton(QDialog* window) { return ProgressWindowWatch::CancelButton(window); }
 
-class FlattenProgress : public ::testing::Test {
+class RunWithProgressTest : public ::testing::Test {
  protected:
   void SetUp() override { platform::SetProgressWindowDelay(std::chrono::milliseconds(0)); }
 };
 
-TEST_F(FlattenProgress, CancelStopsTheWorkThatIsWaitedForWhileTheLoopKeepsRunning) {
+TEST_F(RunWithProgressTest, CancelStopsTheWorkThatIsWaitedForWhileTheLoopKeepsRunning) {
   HeldWork work;
   int ticks = 0;
   QTimer busy;
@@ -88,7 +88,7 @@ TEST_F(FlattenProgress, CancelStopsTheWorkThatIsWaitedForWhileTheLoopKeepsRunnin
   EXPECT_EQ(ProgressWindowWatch::Find(), nullptr);
 }
 
-TEST_F(FlattenProgress, FinishedWorkClosesTheWindowAfterShowingItsProgress) {
+TEST_F(RunWithProgressTest, FinishedWorkClosesTheWindowAfterShowingItsProgress) {
   HeldWork work;
   int shown = -1;
   AnswerProgressWindow([&](QDialog* dialog) {
@@ -105,7 +105,7 @@ TEST_F(FlattenProgress, FinishedWorkClosesTheWindowAfterShowingItsProgress) {
   EXPECT_EQ(ProgressWindowWatch::Find(), nullptr);
 }
 
-TEST_F(FlattenProgress, LabelShowsMarkupAndEntitiesAsTheyRead) {
+TEST_F(RunWithProgressTest, LabelShowsMarkupAndEntitiesAsTheyRead) {
   for (const char* name : {"<b>clip<i>.mov", "a&lt;b.mp4", "two\rlines.mov"}) {
     QLabel* label = nullptr;
     QString shown;
@@ -125,7 +125,7 @@ TEST_F(FlattenProgress, LabelShowsMarkupAndEntitiesAsTheyRead) {
   }
 }
 
-TEST_F(FlattenProgress, CancelReturnsAtOnceFromWorkThatIsLeftToEndAlone) {
+TEST_F(RunWithProgressTest, CancelReturnsAtOnceFromWorkThatIsLeftToEndAlone) {
   auto work = std::make_shared<HeldWork>();
   AnswerProgressWindow([](QDialog* dialog) { CancelButton(dialog)->click(); });
   // The work ignores the stop and stays held: only the test lets it go, after the dialog has returned.
@@ -141,7 +141,7 @@ TEST_F(FlattenProgress, CancelReturnsAtOnceFromWorkThatIsLeftToEndAlone) {
 }
 
 // Qt's quit ends the loops only while the application's event loop runs, as it always does in the program.
-TEST_F(FlattenProgress, QuitStopsTheWorkAndWaitsForItBeforeReturning) {
+TEST_F(RunWithProgressTest, QuitStopsTheWorkAndWaitsForItBeforeReturning) {
   struct Case {
     const char* how;
     std::function<void(QDialog*)> quit;
@@ -176,7 +176,7 @@ TEST_F(FlattenProgress, QuitStopsTheWorkAndWaitsForItBeforeReturning) {
   }
 }
 
-TEST_F(FlattenProgress, NoWorkStartsOnceTheApplicationIsQuitting) {
+TEST_F(RunWithProgressTest, NoWorkStartsOnceTheApplicationIsQuitting) {
   bool started = false;
   bool ended = true;
   QTimer::singleShot(0, [&] {
