@@ -1,7 +1,7 @@
 // The "Action" run end to end in the real main window: real movies made by ffmpeg, the real engine, the
 // modal dialogs answered as a user would, and a stand-in file manager on the session bus.
 #include <QApplication>
-#include <QProgressDialog>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -18,6 +18,7 @@
 #include "platform/controls/MenuItem.h"
 #include "platform/controls/StaticText.h"
 #include "platform/controls/Timer.h"
+#include "platform/desktop/ProgressWindow.h"
 #include "platform/desktop/TerminationSignals.h"
 #include "support/AppFixture.h"
 #include "support/DialogAnswers.h"
@@ -25,12 +26,14 @@
 #include "support/FolderTrouble.h"
 #include "support/MediaFixtures.h"
 #include "support/PrivateSessionBus.h"
+#include "support/ProgressWindowWatch.h"
 #include "support/WorkGate.h"
 #include "windows/WindowAlert.h"
 
 namespace fs = std::filesystem;
 using testsupport::TempDir;
 using At = WorkGate::At;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -53,6 +56,8 @@ class BatchFlattenTest : public AppFixture {
     delete std::exchange(clips_, nullptr);
     delete std::exchange(bus_, nullptr);
   }
+  // The progress window shows at a run's first work, unless a test wants it later.
+  void SetUp() override { platform::SetProgressWindowDelay(0ms); }
 
   // A copy of a sample (the movie, or "tone.wav" for the remux path) under that name in the sources folder.
   fs::path Source(const std::string& name, const std::string& sample = "clip.mp4") {
@@ -86,9 +91,7 @@ class BatchFlattenTest : public AppFixture {
       fs::create_directories(folder);
     }
   }
-  static QProgressDialog* Progress() {
-    return qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-  }
+  static QDialog* Progress() { return ProgressWindowWatch::Find(); }
   // The files a flatten is writing or left behind: "temp.mov" and its numbered kin.
   std::vector<std::string> TempFiles() {
     std::vector<std::string> names;
@@ -155,9 +158,9 @@ TEST_F(BatchFlattenTest, FolderIsAskedOnlyOnceTheFileWasFoundAndIsKeptForTheNext
   List(Source("holiday.2008.mp4"));
   answers_.folder = QString::fromStdString(saves_.path().string());
   RunBatch();
-  EXPECT_EQ(answers_.seen, (QStringList{QString("message: ") + kDonation,
-                                        QString::fromUtf8("progress: Opening “holiday.2008.mp4”…"), "folder",
-                                        QString::fromUtf8("progress: Flattening “holiday.2008.mp4”…")}));
+  EXPECT_EQ(answers_.seen,
+            (QStringList{QString("message: ") + kDonation,
+                         QString::fromUtf8("progress: Opening “holiday.2008.mp4”…"), "folder"}));
   EXPECT_EQ(Saved(), std::vector<std::string>{"holiday.mov"});
   ExpectFastStartMovie(saves_ / "holiday.mov");
   EXPECT_TRUE(Rows().empty());
@@ -508,33 +511,125 @@ TEST_F(BatchFlattenTest, WorkLineAndBusyIndicatorTurnWhileAFileIsFlattenedAndSto
   ExpectIdle();
 }
 
+// Cancel while the second movie is written, or in the yield between the first and the second file, when the
+// window follows no work: either way the window goes at once, for good, and the run ends there.
 TEST_F(BatchFlattenTest, CancelInTheMiddleOfThreeKeepsTheFirstAndListsTheOthers) {
   ChooseFolderFirst();
-  for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) List(Source(name));
-  std::vector<std::string> whileWriting;
-  WorkGate gate(At::Flattening, "b.mp4", [&] {
-    whileWriting = TempFiles();
-    Progress()->findChild<QPushButton*>()->click();
-  });
-  RunBatch();
-  EXPECT_TRUE(gate.Held());           // the second movie had begun
-  EXPECT_TRUE(whileWriting.empty());  // and has no name while it is written
-  EXPECT_TRUE(gate.Stopped());
-  EXPECT_EQ(Saved(), std::vector<std::string>{"a.mov"});
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"b.mp4", "c.mp4"}));
-  EXPECT_EQ(Counter(), "Number of movies : 2");
-  EXPECT_EQ(Revealed(), QStringList{QString::fromStdString((saves_ / "a.mov").string())});
-  ExpectIdle();
+  for (const bool betweenFiles : {false, true}) {
+    SCOPED_TRACE(betweenFiles ? "between the files" : "while the second is written");
+    StartOver({saves_.path(), sources_});
+    for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) List(Source(name));
+    ProgressWindowWatch watch;
+    std::vector<std::string> whileWriting;
+    bool goneAtOnce = false;
+    auto cancel = [&] {
+      ProgressWindowWatch::ClickCancel();
+      goneAtOnce = !Progress()->isVisible();
+    };
+    WorkGate gate(At::Flattening, "b.mp4", [&] {
+      whileWriting = TempFiles();
+      if (!betweenFiles) cancel();
+    });
+    auto* model = qobject_cast<QTreeWidget*>(Main().Get<platform::Listbox>("ListBox1").widget())->model();
+    const auto connection = QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] {
+      if (betweenFiles) QTimer::singleShot(0, cancel);  // runs in the yield that follows the first movie
+    });
+    RunBatch();
+    QObject::disconnect(connection);
+    EXPECT_EQ(gate.Held(), !betweenFiles);  // the second movie had begun, or never began
+    EXPECT_TRUE(whileWriting.empty());      // and has no name while it is written
+    if (!betweenFiles) {
+      EXPECT_TRUE(gate.Stopped());
+    }
+    EXPECT_TRUE(goneAtOnce);
+    EXPECT_EQ(watch.shows, 1);
+    EXPECT_EQ(Saved(), std::vector<std::string>{"a.mov"});
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"b.mp4", "c.mp4"}));
+    EXPECT_EQ(Counter(), "Number of movies : 2");
+    EXPECT_EQ(Revealed().last(), QString::fromStdString((saves_ / "a.mov").string()));
+    ExpectIdle();
+  }
 }
 
-TEST_F(BatchFlattenTest, TopFileIsOpenedOffTheGuiThreadUnderTheProgressDialogBeforeTheFolderQuestion) {
+TEST_F(BatchFlattenTest, OneProgressWindowFollowsEveryFileOfTheRunAndGoesWithIt) {
+  ChooseFolderFirst();
+  for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) List(Source(name));
+  ProgressWindowWatch watch;
+  const QObject* atLastFile = nullptr;
+  bool visible = false;
+  double opacity = -1;
+  QString label;
+  std::unique_ptr<WorkGate> gate;
+  gate = std::make_unique<WorkGate>(At::Flattening, "c.mp4", [&] {
+    atLastFile = Progress();
+    visible = Progress()->isVisible();
+    opacity = Progress()->windowOpacity();
+    label = ProgressWindowWatch::Label(Progress());
+    gate->LetGo();
+  });
+  RunBatch();
+  EXPECT_EQ(Saved(), (std::vector<std::string>{"a.mov", "b.mov", "c.mov"}));
+  EXPECT_EQ(watch.shows, 1);
+  EXPECT_EQ(watch.shown, QSet<const QObject*>{atLastFile});
+  EXPECT_TRUE(visible);
+  EXPECT_EQ(label, QString::fromUtf8("Flattening “c.mp4”…"));
+  EXPECT_EQ(Progress(), nullptr);  // gone with the run
+  // It came up transparent and turned opaque only once drawn.
+  EXPECT_EQ(watch.opacityAtShow, 0.0);
+  EXPECT_EQ(watch.opacityAtFirstPaint, 0.0);
+  EXPECT_EQ(opacity, 1.0);
+}
+
+// The user's clicks on the main window while the work runs are dropped, as a modal window would drop them,
+// shown or not: here "Remove" on the second row while the first file is written.
+TEST_F(BatchFlattenTest, NothingShowsForWorkThatEndsBeforeTheDelayAndTheListTakesNoClicksMeanwhile) {
+  platform::SetProgressWindowDelay(1h);
+  ChooseFolderFirst();
+  for (const char* name : {"a.mp4", "b.mp4"}) List(Source(name));
+  ProgressWindowWatch watch;
+  std::unique_ptr<WorkGate> gate;
+  gate = std::make_unique<WorkGate>(At::Flattening, "a.mp4", [&] {
+    Main().Get<platform::Listbox>("ListBox1").SetSelected(1, true);
+    QTest::mouseClick(Main().Get<platform::BevelButton>("BevelButtonDelete").widget(), Qt::LeftButton);
+    gate->LetGo();
+  });
+  RunBatch();
+  EXPECT_TRUE(gate->Held());
+  EXPECT_EQ(watch.shows, 0);
+  EXPECT_EQ(Saved(), (std::vector<std::string>{"a.mov", "b.mov"}));
+  EXPECT_TRUE(answers_.seen.filter("progress").isEmpty());
+}
+
+// The delay counts the work of the whole run; once the window has shown, it stays for the run's rest.
+TEST_F(BatchFlattenTest, WindowShowsOnceTheWorkHasLastedTheDelayAndStaysUntilTheRunEnds) {
+  platform::SetProgressWindowDelay(100ms);
+  ChooseFolderFirst();
+  for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) List(Source(name));
+  ProgressWindowWatch watch;
+  std::unique_ptr<WorkGate> gate;
+  gate = std::make_unique<WorkGate>(At::Opening, "a.mp4", [&] {
+    EXPECT_TRUE(QTest::qWaitFor([] { return Progress() && Progress()->isVisible(); }));
+    gate->LetGo();
+  });
+  std::vector<bool> visibleAfterEachFile;
+  auto* model = qobject_cast<QTreeWidget*>(Main().Get<platform::Listbox>("ListBox1").widget())->model();
+  const auto connection = QObject::connect(model, &QAbstractItemModel::rowsRemoved,
+                                           [&] { visibleAfterEachFile.push_back(Progress()->isVisible()); });
+  RunBatch();
+  QObject::disconnect(connection);
+  EXPECT_EQ(visibleAfterEachFile, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(watch.shows, 1);
+  EXPECT_EQ(Saved(), (std::vector<std::string>{"a.mov", "b.mov", "c.mov"}));
+}
+
+TEST_F(BatchFlattenTest, TopFileIsOpenedOffTheGuiThreadUnderTheProgressWindowBeforeTheFolderQuestion) {
   List(Source("clip.mp4"));
   answers_.folder = QString::fromStdString(saves_.path().string());
   QString label;
   int foldersAsked = -1;
   std::unique_ptr<WorkGate> gate;
   gate = std::make_unique<WorkGate>(At::Opening, "clip.mp4", [&] {
-    label = Progress() ? Progress()->labelText() : QString();
+    label = Progress() ? ProgressWindowWatch::Label(Progress()) : QString();
     foldersAsked = answers_.FolderQuestions();
     gate->LetGo();
   });
@@ -549,7 +644,7 @@ TEST_F(BatchFlattenTest, TopFileIsOpenedOffTheGuiThreadUnderTheProgressDialogBef
 TEST_F(BatchFlattenTest, CancelWhileTheTopFileIsOpenedEndsTheRunWithoutAFolderQuestion) {
   List(Source("clip.mp4"));
   answers_.folder = QString::fromStdString(saves_.path().string());
-  WorkGate gate(At::Opening, "clip.mp4", [] { Progress()->findChild<QPushButton*>()->click(); });
+  WorkGate gate(At::Opening, "clip.mp4", [] { ProgressWindowWatch::ClickCancel(); });
   RunBatch();
   EXPECT_TRUE(gate.Stopped());
   EXPECT_EQ(answers_.FolderQuestions(), 0);
@@ -585,26 +680,29 @@ TEST_F(BatchFlattenTest, RunLeavesTheSelectionWhereTheUserLeftIt) {
   }
 }
 
-// The ways to quit that reach a program while its progress dialog is up: the dialog's Ctrl+Q, and the
-// signals of a logout or of Ctrl+C in a terminal.
+// The ways to quit that reach a program while a movie is written: Ctrl+Q in the progress window, or in the
+// main window before the progress window has shown, and the signals of a logout or of Ctrl+C in a terminal.
 TEST_F(BatchFlattenTest, QuitWhileAMovieIsWrittenRemovesItKeepsItsRowAndEndsWithStatusZero) {
+  const auto ctrlQ = [](QWidget* window) {
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([window] { return window->isActiveWindow(); }));
+    QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+  };
   const struct {
     const char* how;
+    std::chrono::milliseconds windowDelay;
     std::function<void()> quit;
   } cases[] = {
-      {"Ctrl+Q",
-       [] {
-         Progress()->activateWindow();
-         EXPECT_TRUE(QTest::qWaitFor([] { return Progress()->isActiveWindow(); }));
-         QTest::keyClick(Progress()->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
-       }},
-      {"SIGTERM", [] { std::raise(SIGTERM); }},
-      {"SIGINT", [] { std::raise(SIGINT); }},
+      {"Ctrl+Q in the progress window", 0ms, [&] { ctrlQ(Progress()); }},
+      {"Ctrl+Q in the main window", 1h, [&] { ctrlQ(Main().widget()); }},
+      {"SIGTERM", 0ms, [] { std::raise(SIGTERM); }},
+      {"SIGINT", 1h, [] { std::raise(SIGINT); }},
   };
   ChooseFolderFirst();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
     StartOver({saves_.path(), sources_});
+    platform::SetProgressWindowDelay(c.windowDelay);
     for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) List(Source(name));
     std::vector<std::string> whileWriting;
     WorkGate gate(At::Flattening, "b.mp4", [&] {

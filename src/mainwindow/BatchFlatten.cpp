@@ -9,6 +9,7 @@
 #include "platform/controls/Timer.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/EditableMovie.h"
+#include "platform/desktop/ProgressRun.h"
 #include "platform/movie/io/SaveFailure.h"
 #include "windows/WindowAlert.h"
 
@@ -29,6 +30,8 @@ void Window1::FlattenMovies() {
     arrows.SetVisible(on);
     timer.SetEnabled(on);
   };
+  // One progress window for every open and flatten of the run.
+  ProgressRun progress;
   bool takenUp = false;
   FolderItemPtr lastDestination;
 

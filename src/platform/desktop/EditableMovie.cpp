@@ -1,7 +1,7 @@
 #include "platform/desktop/EditableMovie.h"
 
-#include "platform/desktop/FlattenProgressDialog.h"
 #include "platform/desktop/MovieWorkHooks.h"
+#include "platform/desktop/RunWithProgress.h"
 #include "platform/movie/Movie.h"
 #include "platform/movie/io/SaveFailure.h"
 #include "platform/movie/io/UniqueFd.h"
