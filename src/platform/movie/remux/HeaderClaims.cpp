@@ -10,9 +10,9 @@ std::optional<std::string> ImpossibleClaim(const ByteSource& file) {
   return ImpossibleWaveClaim(file);
 }
 
-std::string TooManyTracks(std::uint64_t tracks) {
-  return "it has " + std::to_string(tracks) + " tracks, more than the " + std::to_string(kMostTracks) +
-         " a movie made by Kestrune can hold";
+std::string TooManyTracks() {
+  return "it has more than " + std::to_string(kMostTracks) +
+         " tracks, the most that Kestrune puts in one movie";
 }
 
 }  // namespace platform::movie

@@ -25,9 +25,20 @@ constexpr std::uint64_t kMostAtoms = 1 << 20;
 // The containers that libavformat reads its children from.
 bool Container(FourCC type) {
   using namespace fourcc;
-  static constexpr FourCC kContainers[] = {
-      moov, trak, mdia, minf, stbl, dinf, edts, mvex, moof, MakeFourCC("traf"), MakeFourCC("tref"),
-      MakeFourCC("udta"), MakeFourCC("sinf"), MakeFourCC("schi")};
+  static constexpr FourCC kContainers[] = {moov,
+                                           trak,
+                                           mdia,
+                                           minf,
+                                           stbl,
+                                           dinf,
+                                           edts,
+                                           mvex,
+                                           moof,
+                                           MakeFourCC("traf"),
+                                           MakeFourCC("tref"),
+                                           MakeFourCC("udta"),
+                                           MakeFourCC("sinf"),
+                                           MakeFourCC("schi")};
   return std::find(std::begin(kContainers), std::end(kContainers), type) != std::end(kContainers);
 }
 
@@ -88,7 +99,7 @@ class ClaimWalk {
 
   void Visit(const Box& box, FourCC parent, int depth) {
     if (box.type == fourcc::trak && parent == fourcc::moov && ++tracks_ > kMostTracks) {
-      why_ = TooManyTracks(tracks_);
+      why_ = TooManyTracks();
       return;
     }
     if (box.type == fourcc::trak) track_ = {};
@@ -135,7 +146,8 @@ class ClaimWalk {
 
   void ReadTrackDefaults(const Box& box) {
     const std::string fields = Read(box.payload, 24);
-    if (trackSampleSizes_.size() < kMostTracks) trackSampleSizes_[Number(fields, 4, 4)] = Number(fields, 16, 4);
+    if (trackSampleSizes_.size() < kMostTracks)
+      trackSampleSizes_[Number(fields, 4, 4)] = Number(fields, 16, 4);
   }
 
   void ReadFragmentHeader(const Box& box) {
@@ -144,7 +156,7 @@ class ClaimWalk {
     // Optional fields in order: base offset (8 bytes), description (4), duration (4), size (4).
     const std::size_t sizeAt = 8 + (flags & 0x1 ? 8 : 0) + (flags & 0x2 ? 4 : 0) + (flags & 0x8 ? 4 : 0);
     const auto defaults = trackSampleSizes_.find(Number(fields, 4, 4));
-    fragmentSampleSize_ = flags & 0x10                         ? Number(fields, sizeAt, 4)
+    fragmentSampleSize_ = flags & 0x10                          ? Number(fields, sizeAt, 4)
                           : defaults != trackSampleSizes_.end() ? defaults->second
                                                                 : 0;
   }
@@ -175,7 +187,8 @@ class ClaimWalk {
     if (FourCC(Number(head, 4, 4)) != kCompressedDescription) return;
     const std::uint64_t inflated = Number(head, 20, 4);
     if (inflated > kLargestAtomRead)
-      why_ = "its compressed movie atom ('cmov') claims to inflate to " + Count((inflated + (1 << 20) - 1) >> 20) +
+      why_ = "its compressed movie atom ('cmov') claims to inflate to " +
+             Count((inflated + (1 << 20) - 1) >> 20) +
              " MB, far more than any real movie's; the file is probably damaged";
   }
 

@@ -38,9 +38,10 @@ FlattenResult RemuxSource::Open(const FileSource& file) {
   av_dict_set(&options, "enable_drefs", "1", 0);
   int code = avformat_open_input(&context_, url.c_str(), format, &options);
   av_dict_free(&options);
-  if (code == AVERROR_INVALIDDATA && score <= AVPROBE_SCORE_RETRY) return FlattenResult::Failed(kUnknownFormat);
+  if (code == AVERROR_INVALIDDATA && score <= AVPROBE_SCORE_RETRY)
+    return FlattenResult::Failed(kUnknownFormat);
   if (code < 0) return FlattenResult::Failed(AvErrorReason(code));
-  if (context_->nb_streams > kMostTracks) return FlattenResult::Failed(TooManyTracks(context_->nb_streams));
+  if (context_->nb_streams > kMostTracks) return FlattenResult::Failed(TooManyTracks());
   code = avformat_find_stream_info(context_, nullptr);
   if (code < 0) return FlattenResult::Failed(AvErrorReason(code));
   for (unsigned i = 0; i < context_->nb_streams; ++i) {

@@ -33,7 +33,8 @@ class WaveWalk {
     bigEndian_ = form == "RIFX";
     large_ = form == "RF64" || form == "BW64";
     std::uint64_t at = 12;
-    for (int chunks = 0; !why_ && chunks < kMostChunks && at < file_.Size() && file_.Size() - at >= 8; ++chunks) {
+    for (int chunks = 0; !why_ && chunks < kMostChunks && at < file_.Size() && file_.Size() - at >= 8;
+         ++chunks) {
       const Chunk chunk = At(at);
       Check(chunk);
       at = Next(chunk);
@@ -71,8 +72,8 @@ class WaveWalk {
     const bool list = chunk.id == "LIST" || chunk.id == "list";
     if (list && file_.Read(chunk.data, 4) == "INFO") CheckItems(chunk);
     if (!why_ && (list || !afterSound_) && chunk.end() > file_.Size())
-      why_ = "its " + Named(chunk.id) + " chunk claims " + std::to_string(chunk.size) + " bytes, more than the " +
-             std::to_string(file_.Size() - chunk.data) + " left in the file";
+      why_ = "its " + Named(chunk.id) + " chunk claims " + std::to_string(chunk.size) +
+             " bytes, more than the " + std::to_string(file_.Size() - chunk.data) + " left in the file";
   }
 
   void CheckItems(const Chunk& list) {
