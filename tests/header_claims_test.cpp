@@ -303,3 +303,61 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedHeader, ::testing::ValuesIn(DamagedFiles(
                          [](const auto& info) { return TestName(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// ffmpeg's 'sidx' of each track, its durations tripled: the demuxer takes the stream's length from them.
+void TripleIndexedDurations(const fs::path& file) {
+  std::string bytes = ReadFile(file);
+  for (std::size_t at = 0; (at = bytes.find("sidx", at)) != std::string::npos; at += 4) {
+    const bool wide = bytes[at + 4] == 1;
+    const std::size_t references = at + 16 + (wide ? 16 : 8);
+    const auto count =
+        std::uint16_t(std::uint8_t(bytes[references + 2]) << 8 | std::uint8_t(bytes[references + 3]));
+    for (std::size_t i = 0, entry = references + 4; i < count; ++i, entry += 12) {
+      std::uint32_t duration = 0;
+      for (int b = 0; b < 4; ++b) duration = duration << 8 | std::uint8_t(bytes[entry + 4 + b]);
+      bytes.replace(entry + 4, 4, U32(duration * 3));
+    }
+  }
+  WriteFile(file, bytes);
+}
+
+void MakeIndexed(const fs::path& file) {
+  Make(file, kTone + kPicture +
+                 std::vector<std::string>{"-g", "25", "-c:a", "aac", "-movflags",
+                                          "+frag_keyframe+empty_moov+global_sidx"});
+  TripleIndexedDurations(file);
+}
+
+// Durations in a segment index are a claim like any other; every packet is there, and ffmpeg keeps them all.
+TEST(LyingSegmentIndex, IsNoReasonToRefuseAndEveryPacketIsKept) {
+  TempDir dir;
+  const fs::path source = dir / "indexed.mp4", destination = dir / "flat.mov";
+  MakeIndexed(source);
+  ASSERT_EQ("", platform::movie::RemuxProbe(Source(source)).message);
+
+  const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  const FlattenResult result = platform::movie::Remux(Source(source), output.get(), {});
+
+  ASSERT_TRUE(result.ok()) << result.message;
+  EXPECT_EQ(StreamHash(source, "0:v"), StreamHash(destination, "0:v"));
+  EXPECT_EQ(StreamHash(source, "0:a"), StreamHash(destination, "0:a"));
+}
+
+// Without the durations, the index's byte counts still tell a file cut short: inside a fragment, or between
+// two where every atom left is whole.
+TEST(LyingSegmentIndex, AFileCutShortIsStillRefused) {
+  TempDir dir;
+  const fs::path source = dir / "indexed.mp4", destination = dir / "flat.mov";
+  MakeIndexed(source);
+  const std::string whole = ReadFile(source);
+  for (const std::size_t size : {whole.size() * 6 / 10, whole.rfind("moof") - 4}) {
+    WriteFile(source, whole.substr(0, size));
+    const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    const FlattenResult result = platform::movie::Remux(Source(source), output.get(), {});
+    EXPECT_NE(std::string::npos, result.message.find("some of its media is missing")) << size << result.message;
+  }
+}
+
+}  // namespace
