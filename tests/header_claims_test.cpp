@@ -356,7 +356,8 @@ TEST(LyingSegmentIndex, AFileCutShortIsStillRefused) {
     WriteFile(source, whole.substr(0, size));
     const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     const FlattenResult result = platform::movie::Remux(Source(source), output.get(), {});
-    EXPECT_NE(std::string::npos, result.message.find("some of its media is missing")) << size << result.message;
+    EXPECT_NE(std::string::npos, result.message.find("some of its media is missing"))
+        << size << result.message;
   }
 }
 
