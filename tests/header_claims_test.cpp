@@ -47,14 +47,19 @@ std::string Fragment(std::uint32_t trexSize, std::uint32_t tfhdFlags, std::uint3
          MakeAtom("mdat", std::string(media, '\0'));
 }
 
-// One track of `handler`, its samples all `sampleSize` bytes, and `media` bytes of media data.
+std::string Handler(const std::string& component, const std::string& type) {
+  return MakeFullAtom("hdlr", 0, 0, component + type + std::string(12, '\0') + '\0');
+}
+
+// One track of `handler`, its samples all `sampleSize` bytes, and `media` bytes of media data. QuickTime
+// names the track's data handler in 'minf' too.
 std::string FixedSizeTrack(const std::string& handler, std::uint32_t tickPerSample, std::uint32_t sampleSize,
-                           std::uint32_t samples, std::size_t media) {
-  const std::string hdlr = MakeFullAtom("hdlr", 0, 0, U32(0) + handler + std::string(12, '\0') + '\0');
+                           std::uint32_t samples, std::size_t media, bool dataHandler = false) {
   const std::string stts = MakeFullAtom("stts", 0, 0, U32(1) + U32(samples) + U32(tickPerSample));
   const std::string stsz = MakeFullAtom("stsz", 0, 0, U32(sampleSize) + U32(samples));
+  const std::string minf = (dataHandler ? Handler("dhlr", "alis") : "") + MakeAtom("stbl", stts + stsz);
   const std::string trak =
-      MakeAtom("trak", MakeAtom("mdia", hdlr + MakeAtom("minf", MakeAtom("stbl", stts + stsz))));
+      MakeAtom("trak", MakeAtom("mdia", Handler("mhlr", handler) + MakeAtom("minf", minf)));
   return Ftyp() + MakeAtom("moov", trak) + MakeAtom("mdat", std::string(media, '\0'));
 }
 
@@ -131,6 +136,8 @@ std::vector<Claim> Claims() {
       {"fixed size pictures that fit", [] { return FixedSizeTrack("vide", 1, 100, 10, 1000); }, ""},
       // The demuxer reads such sound by the chunk, not by the sample.
       {"sound of one tick a sample", [] { return FixedSizeTrack("soun", 1, 100, 1000, 1000); }, ""},
+      {"quicktime sound with its data handler",
+       [] { return FixedSizeTrack("soun", 1, 100, 1000, 1000, true); }, ""},
       {"sound of many ticks a sample", [] { return FixedSizeTrack("soun", 1024, 100, 1000, 1000); },
        "its sample size table ('stsz') claims 1000 samples of 100 bytes each"},
       {"compact sizes that fit", [] { return CompactSizes(4, 100, 50); }, ""},

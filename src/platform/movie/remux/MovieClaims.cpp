@@ -106,7 +106,9 @@ class ClaimWalk {
     if (box.type == fourcc::moof) fragmentSampleSize_ = 0;
     if (Container(box.type) && depth < kMaxDepth) Children(box.payload, box.end, box.type, depth + 1);
     if (box.type == fourcc::trak) CheckFixedSizes(track_);
-    if (box.type == fourcc::hdlr) track_.handler = FourCC(Number(Read(box.payload + 8, 4), 0, 4));
+    // QuickTime has a second 'hdlr' in 'minf', for the data's handler.
+    if (box.type == fourcc::hdlr && parent == fourcc::mdia)
+      track_.handler = FourCC(Number(Read(box.payload + 8, 4), 0, 4));
     if (box.type == kTimeToSample) {
       const std::string table = Read(box.payload, 16);
       track_.soundByChunk = Number(table, 4, 4) == 1 && Number(table, 12, 4) == 1;
