@@ -342,6 +342,13 @@ std::uint32_t Size32(const std::string& bytes, std::size_t at) {
   return size;
 }
 
+// AddressSanitizer holds freed memory back for a while: there a peak says nothing of what was still held.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kFreedMemoryReturns = false;
+#else
+constexpr bool kFreedMemoryReturns = true;
+#endif
+
 // The movie atom of an ffmpeg movie (ffmpeg puts it after the media), with an 'saio' ahead of its tracks that
 // sends the movie to the remux (libavformat ignores it where nothing is encrypted) and a cover picture of
 // `picture` bytes in its 'ilst'. The picture is a hole in the file, read as zeros.
@@ -382,7 +389,9 @@ TEST(MovieFlattenMemory, TheProbesCopyOfALargeMovieAtomIsNotHeldThroughTheRemux)
 
   ASSERT_TRUE(child.finished);
   EXPECT_EQ("", child.report);
-  EXPECT_LT(child.peakGrowthKib, (picture >> 10) + (64 << 10));
+  if (kFreedMemoryReturns) {
+    EXPECT_LT(child.peakGrowthKib, (picture >> 10) + (64 << 10));
+  }
   EXPECT_EQ("TAG:title=Big Cover\n", Probe(dir / "flat.mov", "format_tags=title"));
 }
 
