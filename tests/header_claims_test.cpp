@@ -95,6 +95,10 @@ std::string Wave(const std::string& chunks) {
   return "RIFF" + Le32(std::uint32_t(chunks.size() + 4)) + "WAVE" + chunks;
 }
 
+std::string Avi(const std::string& chunks) {
+  return "RIFF" + Le32(std::uint32_t(chunks.size() + 4)) + "AVI " + chunks;
+}
+
 // RF64 keeps the sizes of the file and of its sound in 'ds64'.
 std::string Rf64(std::uint64_t soundSize, const std::string& chunks) {
   const std::string ds64 = Chunk("ds64", U64(0) + U64(0) + U64(0) + U32(0));
@@ -161,6 +165,20 @@ std::vector<Claim> Claims() {
       {"other chunk after the sound past the end",
        [] { return Wave(kFormat + kSound + Chunk("junk", "", 5000)); }, ""},
       {"sound past the end", [] { return Wave(kFormat + Chunk("data", "", 5000)); }, ""},
+      {"avi information inside its header list",
+       [] {
+         return Avi(Chunk("LIST", "hdrl" + Chunk("avih", std::string(56, '\0')) +
+                                      Info(Chunk("ISFT", "x", 1900000000), 2000000000)) +
+                    Chunk("LIST", "movi"));
+       },
+       "the 'ISFT' item of its 'LIST' chunk claims 1900000000 bytes"},
+      // The media list of an AVI file cut short is no claim the demuxer allocates by.
+      {"avi media past the end",
+       [] {
+         return Avi(Chunk("LIST", "hdrl" + Chunk("avih", std::string(56, '\0'))) +
+                    Chunk("LIST", "movi", 5000));
+       },
+       ""},
       {"rf64 information after its long sound",
        [] {
          return Rf64(400, kFormat + kSound.substr(0, 4) + Le32(UINT32_MAX) + kSound.substr(8) +
@@ -203,12 +221,12 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
   return a;
 }
 
-// Overwrites the bytes `from` bytes past where `marker` first stands.
-void Patch(const fs::path& file, const std::string& marker, std::size_t from, const std::string& bytes) {
+// Overwrites the bytes `from` bytes away from where `marker` first stands.
+void Patch(const fs::path& file, const std::string& marker, std::ptrdiff_t from, const std::string& bytes) {
   std::string contents = ReadFile(file);
   const std::size_t at = contents.find(marker);
   if (at == std::string::npos) throw std::runtime_error("no " + marker + " in " + file.string());
-  contents.replace(at + from, bytes.size(), bytes);
+  contents.replace(std::size_t(std::ptrdiff_t(at) + from), bytes.size(), bytes);
   WriteFile(file, contents);
 }
 
@@ -229,11 +247,12 @@ Damaged RunClaiming(const std::string& name, std::uint32_t samples) {
           "its track fragment run ('trun') claims " + std::to_string(samples) + " samples"};
 }
 
-Damaged InfoItemClaiming(const std::string& name, const std::vector<std::string>& format) {
+// The 'LIST' of type 'INFO' that ffmpeg writes, and its item naming the encoder.
+Damaged InfoItemClaiming(const std::string& name, const std::vector<std::string>& input) {
   return {name,
-          [format](const fs::path& file) {
-            Make(file, kTone + format);
-            Patch(file, "LIST", 4, Le32(2000000000));
+          [input](const fs::path& file) {
+            Make(file, input);
+            Patch(file, "INFO", -4, Le32(2000000000));
             Patch(file, "ISFT", 4, Le32(1900000000));
           },
           "the 'ISFT' item of its 'LIST' chunk claims 1900000000 bytes"};
@@ -254,8 +273,9 @@ std::vector<Damaged> DamagedFiles() {
        "its sample size table ('stsz') claims 80000000 samples of 768 bytes each"},
       {"compressed.mov", [](const fs::path& file) { WriteFile(file, CompressedMovie(1900000000)); },
        "its compressed movie atom ('cmov') claims to inflate to 1812 MB"},
-      InfoItemClaiming("information.wav", {}),
-      InfoItemClaiming("information rf64.wav", {"-rf64", "always"}),
+      InfoItemClaiming("information.wav", kTone),
+      InfoItemClaiming("information rf64.wav", kTone + std::vector<std::string>{"-rf64", "always"}),
+      InfoItemClaiming("information.avi", {"-f", "lavfi", "-i", "testsrc2=d=0.2:s=64x48", "-c:v", "mjpeg"}),
       {"long list.wav",
        [](const fs::path& file) {
          Make(file, kTone);

@@ -1,13 +1,13 @@
 #include "platform/movie/remux/HeaderClaims.h"
 
 #include "platform/movie/remux/MovieClaims.h"
-#include "platform/movie/remux/WaveClaims.h"
+#include "platform/movie/remux/RiffClaims.h"
 
 namespace platform::movie {
 
 std::optional<std::string> ImpossibleClaim(const ByteSource& file) {
   if (std::optional<std::string> why = ImpossibleMovieClaim(file)) return why;
-  return ImpossibleWaveClaim(file);
+  return ImpossibleRiffClaim(file);
 }
 
 std::string TooManyTracks() {

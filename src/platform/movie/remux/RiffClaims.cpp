@@ -1,4 +1,4 @@
-#include "platform/movie/remux/WaveClaims.h"
+#include "platform/movie/remux/RiffClaims.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,15 +21,17 @@ struct Chunk {
   std::uint64_t end() const { return data + size; }
 };
 
-class WaveWalk {
+class RiffWalk {
  public:
-  explicit WaveWalk(const ByteSource& file) : file_(file) {}
+  explicit RiffWalk(const ByteSource& file) : file_(file) {}
 
   std::optional<std::string> Run() {
     const std::string head = file_.Read(0, 12);
-    if (head.size() < 12 || head.compare(8, 4, "WAVE") != 0) return std::nullopt;
-    const std::string form = head.substr(0, 4);
-    if (form != "RIFF" && form != "RIFX" && form != "RF64" && form != "BW64") return std::nullopt;
+    if (head.size() < 12) return std::nullopt;
+    const std::string form = head.substr(0, 4), type = head.substr(8, 4);
+    video_ = form == "RIFF" && type == "AVI ";
+    if (!video_ && (type != "WAVE" || (form != "RIFF" && form != "RIFX" && form != "RF64" && form != "BW64")))
+      return std::nullopt;
     bigEndian_ = form == "RIFX";
     large_ = form == "RF64" || form == "BW64";
     std::uint64_t at = 12;
@@ -57,7 +59,12 @@ class WaveWalk {
     return {header.substr(0, 4), at + 8, Number(header, 4, 4)};
   }
 
+  static bool List(const Chunk& chunk) { return chunk.id == "LIST" || chunk.id == "list"; }
+
   std::uint64_t Next(const Chunk& chunk) {
+    // The AVI demuxer reads on inside every list but the media's.
+    if (video_ && List(chunk) && file_.Read(chunk.data, 4) != "movi") return chunk.data + 4;
+    if (video_) return chunk.size == 0 ? file_.Size() : chunk.end() + (chunk.size & 1);
     if (chunk.id == "ds64") dataSize_ = Number(file_.Read(chunk.data + 8, 8), 0, 8);
     if (chunk.id != "data") return chunk.end() + (chunk.size & 1);
     afterSound_ = true;
@@ -69,9 +76,9 @@ class WaveWalk {
   // Past the end of the sound, only what the demuxer reads into memory matters.
   void Check(const Chunk& chunk) {
     if (chunk.id == "data") return;
-    const bool list = chunk.id == "LIST" || chunk.id == "list";
+    const bool list = List(chunk);
     if (list && file_.Read(chunk.data, 4) == "INFO") CheckItems(chunk);
-    if (!why_ && (list || !afterSound_) && chunk.end() > file_.Size())
+    if (!why_ && !video_ && (list || !afterSound_) && chunk.end() > file_.Size())
       why_ = "its " + Named(chunk.id) + " chunk claims " + std::to_string(chunk.size) +
              " bytes, more than the " + std::to_string(file_.Size() - chunk.data) + " left in the file";
   }
@@ -88,6 +95,7 @@ class WaveWalk {
   }
 
   const ByteSource& file_;
+  bool video_ = false;  // AVI; else WAV
   bool bigEndian_ = false;
   bool large_ = false;
   bool afterSound_ = false;
@@ -97,6 +105,6 @@ class WaveWalk {
 
 }  // namespace
 
-std::optional<std::string> ImpossibleWaveClaim(const ByteSource& file) { return WaveWalk(file).Run(); }
+std::optional<std::string> ImpossibleRiffClaim(const ByteSource& file) { return RiffWalk(file).Run(); }
 
 }  // namespace platform::movie
