@@ -54,10 +54,13 @@ std::string Handler(const std::string& component, const std::string& type) {
 // One track of `handler`, its samples all `sampleSize` bytes, and `media` bytes of media data. QuickTime
 // names the track's data handler in 'minf' too.
 std::string FixedSizeTrack(const std::string& handler, std::uint32_t tickPerSample, std::uint32_t sampleSize,
-                           std::uint32_t samples, std::size_t media, bool dataHandler = false) {
+                           std::uint32_t samples, std::size_t media, bool dataHandler = false,
+                           std::uint32_t referenceFlags = 1) {
   const std::string stts = MakeFullAtom("stts", 0, 0, U32(1) + U32(samples) + U32(tickPerSample));
   const std::string stsz = MakeFullAtom("stsz", 0, 0, U32(sampleSize) + U32(samples));
-  const std::string minf = (dataHandler ? Handler("dhlr", "alis") : "") + MakeAtom("stbl", stts + stsz);
+  const std::string dref = MakeFullAtom("dref", 0, 0, U32(1) + MakeFullAtom("url ", 0, referenceFlags, ""));
+  const std::string minf =
+      (dataHandler ? Handler("dhlr", "alis") : "") + MakeAtom("dinf", dref) + MakeAtom("stbl", stts + stsz);
   const std::string trak =
       MakeAtom("trak", MakeAtom("mdia", Handler("mhlr", handler) + MakeAtom("minf", minf)));
   return Ftyp() + MakeAtom("moov", trak) + MakeAtom("mdat", std::string(media, '\0'));
@@ -137,6 +140,9 @@ std::vector<Claim> Claims() {
       {"run with offset and sizes", [=] { return Fragment(0, 0, 0, 0x201, 2, U32(0) + twoSizes, 0); }, ""},
       {"fixed size pictures past the end", [] { return FixedSizeTrack("vide", 1, 100, 1000, 1000); },
        "its sample size table ('stsz') claims 1000 samples of 100 bytes each"},
+      // Their bytes are in the file referred to.
+      {"fixed size pictures of another file",
+       [] { return FixedSizeTrack("vide", 1, 100, 1000, 1000, false, 0); }, ""},
       {"fixed size pictures that fit", [] { return FixedSizeTrack("vide", 1, 100, 10, 1000); }, ""},
       // The demuxer reads such sound by the chunk, not by the sample.
       {"sound of one tick a sample", [] { return FixedSizeTrack("soun", 1, 100, 1000, 1000); }, ""},

@@ -5,7 +5,9 @@
 #include <map>
 
 #include "platform/movie/MovieProbe.h"
+#include "platform/movie/atoms/AtomError.h"
 #include "platform/movie/atoms/ByteReader.h"
+#include "platform/movie/atoms/DrefAtom.h"
 #include "platform/movie/atoms/TopLevelAtoms.h"
 #include "platform/movie/remux/HeaderClaims.h"
 
@@ -21,6 +23,8 @@ constexpr FourCC kTimeToSample = MakeFourCC("stts");
 // libavformat's own limits: how deep it nests, and how far a walk over a damaged file is worth going.
 constexpr int kMaxDepth = 10;
 constexpr std::uint64_t kMostAtoms = 1 << 20;
+// Far more than a track's list of data references takes.
+constexpr std::uint64_t kLargestReferences = 1 << 16;
 
 // The containers that libavformat reads its children from.
 bool Container(FourCC type) {
@@ -44,15 +48,18 @@ bool Container(FourCC type) {
 
 struct Box {
   FourCC type;
+  std::uint64_t start;
   std::uint64_t payload;  // where its bytes start, after the header
   std::uint64_t end;
 };
 
 // What one track's tables say, known only once the whole track is read: the demuxer indexes each sample of a
-// fixed size on its own, except sound whose every sample lasts one tick, which it reads by the chunk.
+// fixed size on its own, except sound whose every sample lasts one tick, which it reads by the chunk. The
+// samples of a track that refers to another file are in that file.
 struct TrackFacts {
   FourCC handler = 0;
   bool soundByChunk = false;
+  bool elsewhere = false;
   std::uint64_t sampleSize = 0;
   std::uint64_t samples = 0;
 };
@@ -92,7 +99,7 @@ class ClaimWalk {
       }
       if (size < header) return;
       size = std::min(size, end - at);
-      Visit({type, at + header, at + size}, parent, depth);
+      Visit({type, at, at + header, at + size}, parent, depth);
       at += size;
     }
   }
@@ -113,6 +120,7 @@ class ClaimWalk {
       const std::string table = Read(box.payload, 16);
       track_.soundByChunk = Number(table, 4, 4) == 1 && Number(table, 12, 4) == 1;
     }
+    if (box.type == fourcc::dref) track_.elsewhere = !SelfContained(box);
     if (box.type == fourcc::stsz || box.type == fourcc::stz2) CheckSampleSizes(box);
     if (box.type == kTrackDefaults) ReadTrackDefaults(box);
     if (box.type == kTrackFragmentHeader) ReadFragmentHeader(box);
@@ -139,11 +147,27 @@ class ClaimWalk {
   }
 
   void CheckFixedSizes(const TrackFacts& track) {
-    if (why_ || track.sampleSize == 0 || (track.handler == kSoundHandler && track.soundByChunk)) return;
+    if (why_ || track.sampleSize == 0 || track.elsewhere) return;
+    if (track.handler == kSoundHandler && track.soundByChunk) return;
     if (track.samples > file_.Size() / track.sampleSize)
       why_ = "its sample size table ('stsz') claims " + Count(track.samples) + " samples of " +
              Count(track.sampleSize) + " bytes each, more than the file's " + Count(file_.Size()) +
              " bytes can hold";
+  }
+
+  // A damaged list of references counts as one to elsewhere: nothing is then claimed of this file.
+  bool SelfContained(const Box& box) const {
+    const std::string bytes =
+        Read(box.start, std::size_t(std::min<std::uint64_t>(box.end - box.start, kLargestReferences)));
+    AtomHeader header;
+    header.type = fourcc::dref;
+    header.headerSize = std::uint32_t(box.payload - box.start);
+    header.size = bytes.size();
+    try {
+      return DrefAtom({header, bytes, box.start}).SelfContained();
+    } catch (const AtomError&) {
+      return false;
+    }
   }
 
   void ReadTrackDefaults(const Box& box) {
