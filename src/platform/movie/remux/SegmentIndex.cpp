@@ -1,5 +1,7 @@
 #include "platform/movie/remux/SegmentIndex.h"
 
+#include <cstdint>
+
 #include "platform/movie/atoms/ByteReader.h"
 #include "platform/movie/atoms/FourCC.h"
 
@@ -16,7 +18,9 @@ std::uint64_t SegmentsEnd(const ByteSource& file, std::uint64_t payload, std::ui
   const std::size_t count = 12 + 2 * width + 2;  // after the times, the offset and 16 reserved bits
   if (head.size() < count + 2) return indexEnd;
   const std::uint64_t references = BigEndian(head.data() + count, 2);
-  std::uint64_t end = indexEnd + BigEndian(head.data() + 12 + width, width);
+  const std::uint64_t firstOffset = BigEndian(head.data() + 12 + width, width);
+  if (firstOffset > file.Size()) return UINT64_MAX;
+  std::uint64_t end = indexEnd + firstOffset;
   const std::string table = file.Read(payload + count + 2, references * kReferenceSize);
   for (std::size_t at = 0; at + kReferenceSize <= table.size(); at += kReferenceSize)
     end += BigEndian(table.data() + at, 4) & 0x7fffffff;
