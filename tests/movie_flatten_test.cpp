@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <iterator>
 
@@ -15,6 +16,7 @@
 #include "platform/movie/io/Destination.h"
 #include "platform/movie/io/FileSink.h"
 #include "platform/movie/io/SaveFailure.h"
+#include "support/AtomSurgery.h"
 #include "support/ChildProcess.h"
 #include "support/MediaFixtures.h"
 
@@ -342,6 +344,65 @@ TEST_F(MovieFlatten, RemuxedMovieIsKept) {
   ASSERT_TRUE(result.ok()) << result.message;
   EXPECT_TRUE(MovieAtomFirst(out_ / "tone.mov"));
   EXPECT_EQ("codec_type=audio\n", Probe(out_ / "tone.mov", "stream=codec_type"));
+}
+
+std::uint32_t Size32(const std::string& bytes, std::size_t at) {
+  std::uint32_t size = 0;
+  for (int i = 0; i < 4; ++i) size = size << 8 | std::uint8_t(bytes[at + i]);
+  return size;
+}
+
+// AddressSanitizer holds freed memory back for a while: there a peak says nothing of what was still held.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kFreedMemoryReturns = false;
+#else
+constexpr bool kFreedMemoryReturns = true;
+#endif
+
+// The movie atom of an ffmpeg movie (ffmpeg puts it after the media), with an 'saio' ahead of its tracks that
+// sends the movie to the remux (libavformat ignores it where nothing is encrypted) and a cover picture of
+// `picture` bytes in its 'ilst'. The picture is a hole in the file, read as zeros.
+void AddHugeCover(const fs::path& file, std::uint32_t picture) {
+  std::string bytes = ReadFile(file);
+  const std::string saio = MakeFullAtom("saio", 0, 0, U32(0));
+  const std::string cover = U32(24 + picture) + "covr" + U32(16 + picture) + "data" + U32(13) + U32(0);
+  const std::size_t moov = bytes.find("moov") - 4;
+  bytes.insert(moov + 8, saio);
+  bytes.replace(moov, 4, U32(Size32(bytes, moov) + std::uint32_t(saio.size())));
+  std::size_t at = moov;
+  for (const char* type : {"moov", "udta", "meta", "ilst"}) {
+    at = bytes.find(type, at) - 4;
+    bytes.replace(at, 4, U32(Size32(bytes, at) + std::uint32_t(cover.size()) + picture));
+    at += 8;
+  }
+  const std::size_t ilstEnd = at - 8 + Size32(bytes, at - 8) - cover.size() - picture;
+  WriteFile(file, bytes.substr(0, ilstEnd) + cover);
+  fs::resize_file(file, ilstEnd + cover.size() + picture);
+  std::ofstream(file, std::ios::binary | std::ios::app) << bytes.substr(ilstEnd);
+}
+
+// The probe reads the movie atom whole; on the remux path that copy is dropped before libavformat reads the
+// file, so a movie atom of 250 MiB (a cover picture, which the movie drops) is not held through the remux.
+TEST(MovieFlattenMemory, TheProbesCopyOfALargeMovieAtomIsNotHeldThroughTheRemux) {
+  TempDir dir;
+  const fs::path source = dir / "cover.m4a";
+  Ffmpeg({"-f", "lavfi", "-i", "sine=d=1", "-c:a", "aac", "-metadata", "title=Big Cover", source.string()});
+  const std::uint32_t picture = 250 << 20;
+  AddHugeCover(source, picture);
+
+  const ChildOutcome child = RunInChild([&] {
+    auto opened = Movie::Open(source);
+    if (!opened.value) return opened.error;
+    return opened.value->path() != Movie::Path::Remux ? "relocated"
+                                                      : opened.value->FlattenTo(dir / "flat.mov").message;
+  });
+
+  ASSERT_TRUE(child.finished);
+  EXPECT_EQ("", child.report);
+  if (kFreedMemoryReturns) {
+    EXPECT_LT(child.peakGrowthKib, (picture >> 10) + (64 << 10));
+  }
+  EXPECT_EQ("TAG:title=Big Cover\n", Probe(dir / "flat.mov", "format_tags=title"));
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ OpenResult Movie::Open(const std::filesystem::path& source) {
     ProbeResult probe = ProbeMovie(state->file);
     if (probe.path == ProbeResult::Path::Refuse) return {nullptr, NotReadable(source, probe.reason)};
     if (probe.path == ProbeResult::Path::Remux) {
+      // The remux reads the file itself: the probe's copy of the movie atom would only be held through it.
+      probe.source = {};
       if (FlattenResult readable = RemuxProbe(state->file); !readable.ok())
         return {nullptr, readable.message};
       state->route = Path::Remux;
