@@ -23,6 +23,7 @@ struct Movie::State {
   struct stat opened;
   Movie::Path route = Movie::Path::Relocation;
   RelocationSource atoms;
+  TagShield shield;  // found once, for both runs of the remux
 };
 
 Movie::Movie(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -30,7 +31,7 @@ Movie::~Movie() = default;
 
 Movie::Path Movie::path() const { return state_->route; }
 
-OpenResult Movie::Open(const std::filesystem::path& source) {
+OpenResult Movie::Open(const std::filesystem::path& source, const ProgressCallback& progress) {
   // Without O_NONBLOCK a named pipe would wait here for a writer; a regular file reads as usual without it.
   UniqueFd fd(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat opened {};
@@ -43,8 +44,9 @@ OpenResult Movie::Open(const std::filesystem::path& source) {
     ProbeResult probe = ProbeMovie(state->file);
     if (probe.path == ProbeResult::Path::Refuse) return {nullptr, NotReadable(source, probe.reason)};
     if (probe.path == ProbeResult::Path::Remux) {
-      if (FlattenResult readable = RemuxProbe(state->file); !readable.ok())
-        return {nullptr, readable.message};
+      const FlattenResult readable = RemuxProbe(state->file, state->shield, progress);
+      if (readable.status == FlattenResult::Status::Cancelled) return {nullptr, ""};
+      if (!readable.ok()) return {nullptr, readable.message};
       state->route = Path::Remux;
     }
     state->atoms = std::move(probe.source);
@@ -96,7 +98,7 @@ FlattenResult Movie::Write(const std::filesystem::path& destination, const Progr
     return FlattenResult::Failed(Quoted(state_->path) + " has changed since it was opened; open it again.");
   Destination output(destination);
   if (state_->route == Path::Remux) {
-    FlattenResult result = Remux(state_->file, output.fd(), progress);
+    FlattenResult result = Remux(state_->file, state_->shield, output.fd(), progress);
     if (result.status == FlattenResult::Status::Failed && !SourceUnchanged()) return ChangedWhileFlattened();
     if (!result.ok()) return result;
   } else {

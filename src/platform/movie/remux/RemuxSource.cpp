@@ -11,10 +11,15 @@ namespace platform::movie {
 
 RemuxSource::~RemuxSource() { avformat_close_input(&context_); }
 
-FlattenResult RemuxSource::Open(const FileSource& file) {
+FlattenResult RemuxSource::Open(const FileSource& file, const TagShield& shield, AvioFile::ReadCheck check) {
   size_ = file.Size();
   if (size_ == 0) return FlattenResult::Failed("the file is empty");
-  input_ = std::make_unique<AvioFile>(file.fd(), AvioFile::Mode::Read, ShieldLargeTagFrames(file));
+  if (!shield.refusal.empty()) return FlattenResult::Failed(shield.refusal);
+  input_ = std::make_unique<AvioFile>(file.fd(), AvioFile::Mode::Read, shield.view,
+                                      [this, check = std::move(check)](std::uint64_t position) {
+                                        stopped_ = stopped_ || (check && !check(position));
+                                        return !stopped_;
+                                      });
   if (!(context_ = avformat_alloc_context())) return FlattenResult::Failed(AvErrorReason(AVERROR(ENOMEM)));
   context_->pb = input_->get();
   AVDictionary* options = nullptr;
@@ -24,10 +29,14 @@ FlattenResult RemuxSource::Open(const FileSource& file) {
   av_dict_set(&options, "enable_drefs", "1", 0);
   int code = avformat_open_input(&context_, FileUrl(file.path()).c_str(), nullptr, &options);
   av_dict_free(&options);
+  if (stopped_) return FlattenResult::Cancelled();
   if (code == AVERROR_INVALIDDATA)
     return FlattenResult::Failed("its contents match no movie or audio format Kestrune knows");
   if (code < 0) return FlattenResult::Failed(AvErrorReason(code));
+  if (shield.readInOrder && !ReadsInOrder(context_->iformat->name))
+    return FlattenResult::Failed("its ID3 tags are too large to read, and its format may keep media inside them");
   code = avformat_find_stream_info(context_, nullptr);
+  if (stopped_) return FlattenResult::Cancelled();
   if (code < 0) return FlattenResult::Failed(AvErrorReason(code));
   for (unsigned i = 0; i < context_->nb_streams; ++i) {
     const AVStream* stream = context_->streams[i];
