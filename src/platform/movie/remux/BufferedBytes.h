@@ -23,7 +23,7 @@ class BufferedBytes {
   std::uint64_t LittleEndian(std::uint64_t offset, std::size_t width);
 
  private:
-  void Fill(std::uint64_t offset);
+  void Fill(std::uint64_t offset, std::size_t count);
 
   const ByteSource& file_;
   ProgressCallback progress_;
