@@ -104,12 +104,14 @@ std::string Chapter(const std::string& element, std::uint32_t start, std::uint32
 struct Sources {
   fs::path mp3;  // ffmpeg's, with its own small tag at the start
   fs::path wav;
+  fs::path aiff;
 };
 
 Sources MakeSources(const TempDir& dir) {
-  Sources sources{dir / "tone.mp3", dir / "tone.wav"};
+  Sources sources{dir / "tone.mp3", dir / "tone.wav", dir / "tone.aiff"};
   Ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=1:r=44100", "-c:a", "libmp3lame", sources.mp3.string()});
   Ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=1:r=44100", "-c:a", "pcm_s16le", sources.wav.string()});
+  Ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=1:r=44100", sources.aiff.string()});
   return sources;
 }
 
@@ -144,7 +146,15 @@ Layout Rf64(const Wave& wave, const Layout& after) {
   return Layout{{"RF64" + Le32(~0u) + "WAVE" + ds64 + wave.format + "data" + Le32(~0u) + wave.samples}} + after;
 }
 
-enum class Sound { Mp3, Wave };
+// ffmpeg's AIFF file with one more chunk at its end.
+Layout AiffWith(const fs::path& aiff, const std::string& id, const Layout& body) {
+  std::string bytes = testsupport::ReadFile(aiff);
+  const std::uint64_t size = SizeOf(body);
+  bytes.replace(4, 4, U32(std::uint32_t(bytes.size() - 8 + 8 + size)));
+  return Layout{{bytes + id + U32(std::uint32_t(size))}} + body;
+}
+
+enum class Sound { Mp3, Pcm };
 
 struct HostileCase {
   std::string name;
@@ -179,18 +189,18 @@ std::vector<HostileCase> HostileCases() {
          for (int i = 0; i < 20; ++i) tag.Picture(79 * kMiB / 10);
          return Mp3After(tag.Title("Twenty").Build(), s);
        }},
-      {"second tag in a WAV 'id3 ' chunk", Sound::Wave, "",
+      {"second tag in a WAV 'id3 ' chunk", Sound::Pcm, "",
        [](const Sources& s) {
          const Layout tags = Tag(3).Title("One").Build() + Tag(3).Picture(150 * kMiB).Build();
          return Riff(ReadWave(s.wav), ChunkHeader("id3 ", tags), std::uint32_t(ReadWave(s.wav).samples.size()));
        }},
-      {"picture in an RF64 'id3 ' chunk", Sound::Wave, "",
+      {"picture in an RF64 'id3 ' chunk", Sound::Pcm, "",
        [](const Sources& s) {
          return Rf64(ReadWave(s.wav), ChunkHeader("id3 ", Tag(4).Picture(100 * kMiB).Build()));
        }},
       // Size 0: the demuxer reads to the end of the file and looks for no more chunks; what follows only
       // looks like a tag.
-      {"WAV sound that looks like an 'id3 ' chunk", Sound::Wave, "",
+      {"WAV sound that looks like an 'id3 ' chunk", Sound::Pcm, "",
        [](const Sources& s) {
          Wave wave = ReadWave(s.wav);
          std::string fake;
@@ -198,6 +208,24 @@ std::vector<HostileCase> HostileCases() {
            fake += piece.bytes;
          wave.samples.replace(0, fake.size(), fake);
          return Riff(wave, {}, 0);
+       }},
+      {"two tags in an AIFF 'ID3 ' chunk", Sound::Pcm, "",
+       [](const Sources& s) {
+         return AiffWith(s.aiff, "ID3 ", Tag(4).Title("One").Build() + Tag(3).Picture(150 * kMiB).Build());
+       }},
+      // The tag in a chunk ahead of the sound claims to run on over it, where a frame header too large to
+      // keep stands among the samples: the tag is hidden whole instead, its title with it.
+      {"tag that runs on over the WAV's sound", Sound::Pcm, "",
+       [](const Sources& s) {
+         Wave wave = ReadWave(s.wav);
+         const std::string picture = "APIC" + U32(9 * kMiB) + U16(0) + std::string("\0image/jpeg\0\x03\0", 14);
+         wave.samples.replace(100, picture.size(), picture);
+         // Its text, the 'data' chunk's header and 100 bytes of samples.
+         const std::string title = "TIT2" + U32(114) + U16(0) + std::string("\0Lost\0", 6);
+         const std::string tag = std::string("ID3\x03\0\0", 6) + SyncSafe(10 + 114 + 10 + 9 * kMiB) + title;
+         const std::string body = "WAVE" + wave.format + "id3 " + Le32(std::uint32_t(tag.size())) + tag + "data" +
+                                  Le32(std::uint32_t(wave.samples.size())) + wave.samples;
+         return Layout{{"RIFF" + Le32(std::uint32_t(body.size())) + body}};
        }},
   };
 }
@@ -225,7 +253,10 @@ class HostileTags : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(HostileTags, KeepTheSoundAndTheTitleWithinBoundedMemory) {
   TempDir dir;
   const Sources sources = MakeSources(dir);
-  const fs::path source = dir / (GetParam().sound == Sound::Mp3 ? "tagged.mp3" : "tagged.wav");
+  const std::string name = GetParam().name;
+  const fs::path source = dir / (GetParam().sound == Sound::Mp3                ? "tagged.mp3"
+                                 : name.find("AIFF") != std::string::npos ? "tagged.aiff"
+                                                                          : "tagged.wav");
   WriteLayout(source, GetParam().make(sources));
 
   const Flattened flat = Flatten(source, dir / "flat.mov");

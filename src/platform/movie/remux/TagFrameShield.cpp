@@ -63,7 +63,7 @@ class Shield : public TagVisitor {
     return walk_.Run(at, searchLimit);
   }
 
-  bool full() const { return plans_.size() > kMostPatches; }
+  bool full() const { return overflow_; }
 
   TagShield Finish(const std::vector<ByteRange>& sound);
 
@@ -87,6 +87,7 @@ class Shield : public TagVisitor {
   std::uint64_t left_ = kBudget;
   TagPlan tag_;
   std::vector<TagPlan> plans_;  // the tags that need patches
+  bool overflow_ = false;       // more tags need patches than it keeps
 };
 
 bool Shield::Keep(std::uint64_t header, std::uint64_t cost) {
@@ -131,9 +132,15 @@ void Shield::Chapter(const HeldFrame& frame) {
 }
 
 void Shield::EndTag() {
-  tag_.hideWhole = tag_.hidden.size() > kMostHiddenFrames || (!tag_.keeps && tag_.frames >= kManyFrames);
+  const bool idle = !tag_.keeps && tag_.frames >= kManyFrames;
+  tag_.hideWhole = tag_.hidden.size() > kMostHiddenFrames || idle;
   if (tag_.hideWhole) left_ += tag_.cost;
-  if (tag_.firstFrame && (tag_.hideWhole || !tag_.hidden.empty()) && !full()) plans_.push_back(std::move(tag_));
+  if (!tag_.firstFrame || (!tag_.hideWhole && tag_.hidden.empty())) return;
+  // Hiding an idle tag only saves time; beyond so many patches it is left to the demuxer.
+  if (plans_.size() < kMostPatches)
+    plans_.push_back(std::move(tag_));
+  else
+    overflow_ = overflow_ || !tag_.hidden.empty();
 }
 
 TagShield Shield::Finish(const std::vector<ByteRange>& sound) {
@@ -180,7 +187,6 @@ std::optional<ByteRange> ApeTagAtEnd(BufferedBytes& bytes, std::uint64_t after) 
 }  // namespace
 
 TagShield ShieldTags(const ByteSource& file, const ProgressCallback& progress) {
-  if (getenv("NOSHIELD")) return {};
   BufferedBytes bytes(file, progress);
   Shield shield(bytes);
   // Any run of tags at the start, whatever the format; then WAV 'id3 ' and 'ID3 ' chunks, AIFF 'ID3 ' ones.
