@@ -183,6 +183,14 @@ std::vector<HostileCase> HostileCases() {
        [](const Sources& s) {
          return Mp3After(Tag(3).Frame("xyz1", "odd").Picture(150 * kMiB).Title("After").Build(), s);
        }},
+      // Zeros are empty frames, one every ten bytes: the demuxer walks them all to reach the title.
+      {"title after a long run of empty frames", Sound::Mp3, "Last",
+       [](const Sources& s) {
+         const std::string title = "TIT2" + SyncSafe(5) + U16(0) + std::string("\0Last", 5);
+         const std::uint64_t run = 8000000;
+         const Layout tag{{std::string("ID3\x04\0\0", 6) + SyncSafe(run + title.size()), run}, {title}};
+         return Mp3After(tag, s);
+       }},
       {"twenty pictures of 7.9 MiB", Sound::Mp3, "Twenty",
        [](const Sources& s) {
          Tag tag(3);

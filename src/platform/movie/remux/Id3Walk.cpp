@@ -75,19 +75,19 @@ bool Id3Walk::Frames(std::uint64_t at, int version, int flags, std::int64_t left
   }
   visitor_.BeginTag(version, left >= headerSize ? frame : 0);
   const bool unsynchronised = flags & 0x80;
-  for (; left >= headerSize; visitor_.Frame()) {
+  for (std::uint64_t next = 0; left >= headerSize; frame = next) {
     const std::string id(bytes_.At(frame, version34 ? 4 : 3));
     if (id.size() < (version34 ? 4u : 3u)) break;
-    bool valid = true;
+    bool valid = true, checked = false;
     std::uint64_t size = version == 2 ? bytes_.BigEndian(frame + 3, 3) : bytes_.BigEndian(frame + 4, 4);
-    if (version == 4) size = Version4Size(frame, size, left, valid);
+    if (version == 4) size = Version4Size(frame, size, left, valid, checked);
     const unsigned frameFlags = version34 ? unsigned(bytes_.BigEndian(frame + 8, 2)) : 0;
     if (!valid || size > kLargestFrame) break;
     left -= headerSize + std::int64_t(size);
     if (left < 0) break;
-    const std::uint64_t next = frame + headerSize + size;
+    next = frame + headerSize + size;
     if (size == 0) {
-      frame = next;
+      visitor_.Frame(frame, next, checked, false);
       continue;
     }
     HeldFrame held{frame, id, frame + headerSize, size, size, unsynchronised || (frameFlags & 2), bool(frameFlags & 8)};
@@ -98,22 +98,21 @@ bool Id3Walk::Frames(std::uint64_t at, int version, int flags, std::int64_t left
       held.size -= 4;
     }
     held.buffered = held.buffered || held.compressed;
-    if (!(frameFlags & 4) && HeldId(id, version34)) {
-      visitor_.Held(held);
-    } else if (!(frameFlags & 4) && id[0] == '\0') {
-      visitor_.Frame();
-      break;  // padding
-    }
-    frame = next;
+    const bool padding = !(frameFlags & 4) && !HeldId(id, version34) && id[0] == '\0';
+    if (!(frameFlags & 4) && HeldId(id, version34)) visitor_.Held(held);
+    visitor_.Frame(frame, next, checked, padding);
+    if (padding) break;
   }
   return true;
 }
 
 // Some writers put plain sizes in version 2.4 tags: the demuxer takes the syncsafe reading, or else the
 // plain one, whichever lands on a frame id or on zeros; when neither does, it stops.
-std::uint64_t Id3Walk::Version4Size(std::uint64_t frame, std::uint64_t raw, std::int64_t left, bool& valid) {
+std::uint64_t Id3Walk::Version4Size(std::uint64_t frame, std::uint64_t raw, std::int64_t left, bool& valid,
+                                    bool& checked) {
   if (raw <= 0x7f) return raw;
   if (raw >= std::uint64_t(left)) return SyncSafe(raw);
+  checked = true;
   if (NextFrameAt(frame + 10 + SyncSafe(raw)) == 1) return SyncSafe(raw);
   valid = NextFrameAt(frame + 10 + raw) == 1;
   return raw;

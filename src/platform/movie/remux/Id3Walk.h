@@ -26,7 +26,9 @@ class TagVisitor {
   virtual ~TagVisitor() = default;
   // A tag of `version` whose frames start at `firstFrame` (0 when the demuxer reads none).
   virtual void BeginTag(int version, std::uint64_t firstFrame) = 0;
-  virtual void Frame() = 0;  // any frame, held or not
+  // Every frame the demuxer passes, after Held for one it holds: its header, its end, whether the demuxer
+  // looked at what follows it to pick its size (version 2.4), and whether the demuxer stops there (padding).
+  virtual void Frame(std::uint64_t header, std::uint64_t end, bool checked, bool stops) = 0;
   virtual void Held(const HeldFrame& frame) = 0;
   virtual void EndTag() = 0;
 };
@@ -42,7 +44,7 @@ class Id3Walk {
  private:
   std::uint64_t Tag(std::uint64_t at);
   bool Frames(std::uint64_t at, int version, int flags, std::int64_t length);
-  std::uint64_t Version4Size(std::uint64_t frame, std::uint64_t raw, std::int64_t left, bool& valid);
+  std::uint64_t Version4Size(std::uint64_t frame, std::uint64_t raw, std::int64_t left, bool& valid, bool& checked);
   int NextFrameAt(std::uint64_t at);
 
   BufferedBytes& bytes_;

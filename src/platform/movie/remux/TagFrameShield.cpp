@@ -42,6 +42,7 @@ struct TagPlan {
   std::uint64_t firstFrame = 0;
   bool leading = false;
   std::vector<std::uint64_t> hidden;  // frames, or chapters' text frames, shown under an unknown id
+  std::vector<BytePatch> runs;        // long runs of frames passed over, shown as one unknown frame
   std::uint64_t cost = 0;             // taken from the budget by the frames it keeps
   std::uint64_t frames = 0;
   bool keeps = false;
@@ -69,16 +70,19 @@ class Shield : public TagVisitor {
 
   void BeginTag(int version, std::uint64_t firstFrame) override {
     tag_ = TagPlan();
+    afterChecked_ = true;
+    runFrames_ = 0;
     tag_.version = version;
     tag_.firstFrame = firstFrame;
     tag_.leading = leading_;
   }
-  void Frame() override { ++tag_.frames; }
+  void Frame(std::uint64_t header, std::uint64_t end, bool checked, bool stops) override;
   void Held(const HeldFrame& frame) override;
   void EndTag() override;
 
  private:
   bool Keep(std::uint64_t header, std::uint64_t cost);
+  void EndRun();
   void Chapter(const HeldFrame& frame);
 
   BufferedBytes& bytes_;
@@ -86,12 +90,49 @@ class Shield : public TagVisitor {
   bool leading_ = false;
   std::uint64_t left_ = kBudget;
   TagPlan tag_;
+  bool kept_ = false;         // the frame just held is kept
+  bool afterChecked_ = true;  // the frame before may have looked at this one's header
+  std::uint64_t runStart_ = 0, runEnd_ = 0, runFrames_ = 0;  // frames passed over, in a row
+  std::size_t patches_ = 0;
   std::vector<TagPlan> plans_;  // the tags that need patches
   bool overflow_ = false;       // more tags need patches than it keeps
 };
 
+// A long run of frames that the demuxer passes over (empty ones, unknown ones, hidden ones) is shown as one
+// frame of an unknown id, so that it is not walked frame by frame each time the file is opened. It starts
+// after a frame whose size the demuxer took without looking ahead, so that no look of the demuxer's lands
+// on the changed header.
+void Shield::Frame(std::uint64_t header, std::uint64_t end, bool checked, bool stops) {
+  ++tag_.frames;
+  if (kept_ || stops) {
+    EndRun();
+  } else if (runFrames_) {
+    runEnd_ = end;
+    ++runFrames_;
+  } else if (!afterChecked_ && tag_.version > 2) {
+    runStart_ = header;
+    runEnd_ = end;
+    runFrames_ = 1;
+  }
+  kept_ = false;
+  afterChecked_ = checked;
+}
+
+void Shield::EndRun() {
+  if (runFrames_ >= kManyFrames && patches_ < kMostPatches) {
+    const std::uint64_t size = runEnd_ - runStart_ - 10;
+    const std::string field = tag_.version == 4 ? std::string{char(0x80 | (size >> 21 & 0x7f)), char(size >> 14 & 0x7f),
+                                                              char(size >> 7 & 0x7f), char(size & 0x7f)}
+                                                : std::string{char(size >> 24), char(size >> 16), char(size >> 8), char(size)};
+    tag_.runs.push_back({runStart_, "XXXX" + field + std::string(2, '\0')});
+    ++patches_;
+  }
+  runFrames_ = 0;
+}
+
 bool Shield::Keep(std::uint64_t header, std::uint64_t cost) {
   if (cost <= left_) {
+    kept_ = true;
     left_ -= cost;
     tag_.cost += cost;
     tag_.keeps = true;
@@ -132,10 +173,11 @@ void Shield::Chapter(const HeldFrame& frame) {
 }
 
 void Shield::EndTag() {
+  EndRun();
   const bool idle = !tag_.keeps && tag_.frames >= kManyFrames;
   tag_.hideWhole = tag_.hidden.size() > kMostHiddenFrames || idle;
   if (tag_.hideWhole) left_ += tag_.cost;
-  if (!tag_.firstFrame || (!tag_.hideWhole && tag_.hidden.empty())) return;
+  if (!tag_.firstFrame || (!tag_.hideWhole && tag_.hidden.empty() && tag_.runs.empty())) return;
   // Hiding an idle tag only saves time; beyond so many patches it is left to the demuxer.
   if (plans_.size() < kMostPatches)
     plans_.push_back(std::move(tag_));
@@ -163,6 +205,8 @@ TagShield Shield::Finish(const std::vector<ByteRange>& sound) {
       }
       shield.view.Patch(std::move(whole));
     } else {
+      for (BytePatch& run : plan.runs)
+        if (!inSound(run.offset, run.bytes.size())) shield.view.Patch(std::move(run));
       for (std::uint64_t at : plan.hidden) shield.view.Patch({at, "X"});
     }
     shield.readInOrder = shield.readInOrder || plan.leading;
