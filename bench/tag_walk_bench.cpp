@@ -1,6 +1,6 @@
-// The cost of a large ID3 tag: flattens an MP3 behind a 255 MiB tag of empty frames (a hole in the file)
-// and compares it with libavformat alone opening and reading the same file, best of three runs each.
-// tag_walk_bench MP3 FOLDER
+// The cost of a large ID3 tag: flattens an MP3 behind a 255 MiB tag of empty frames (a hole in the file),
+// alone and after a title frame, and compares it with libavformat alone opening and reading the same file,
+// best of three runs each. tag_walk_bench MP3 FOLDER
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -21,14 +21,16 @@ namespace {
 
 constexpr std::uint32_t kTagSize = 255u << 20;
 
-void WriteTaggedMp3(const fs::path& mp3, const fs::path& file) {
+void WriteTaggedMp3(const fs::path& mp3, const fs::path& file, bool titled) {
   std::ifstream in(mp3, std::ios::binary);
   const std::string sound{std::istreambuf_iterator<char>(in), {}};
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   const char header[10] = {'I', 'D', '3', 4, 0, 0, char(kTagSize >> 21 & 0x7f), char(kTagSize >> 14 & 0x7f),
                            char(kTagSize >> 7 & 0x7f), char(kTagSize & 0x7f)};
   out.write(header, sizeof header);
-  out.seekp(kTagSize, std::ios::cur);  // zeros: an empty frame every ten bytes
+  const char title[20] = {'T', 'I', 'T', '2', 0, 0, 0, 10, 0, 0, 0, 'B', 'e', 'n', 'c', 'h', 'm', 'a', 'r', 'k'};
+  if (titled) out.write(title, sizeof title);
+  out.seekp(kTagSize - (titled ? sizeof title : 0), std::ios::cur);  // zeros: an empty frame every ten bytes
   out.write(sound.data(), std::streamsize(sound.size()));
 }
 
@@ -70,12 +72,15 @@ int main(int argc, char** argv) {
   }
   av_log_set_level(AV_LOG_QUIET);
   const fs::path file = fs::path(argv[2]) / "empty-frames.mp3", movie = fs::path(argv[2]) / "empty-frames.mov";
-  WriteTaggedMp3(argv[1], file);
-  const double demux = Best([&] { return Demux(file); });
-  const double flatten = Best([&] { return Flatten(file, movie); });
-  fs::remove(file);
-  fs::remove(movie);
-  if (demux < 0 || flatten < 0) return 1;
-  std::printf("libavformat alone %.3f s, flatten %.3f s, ratio %.2f\n", demux, flatten, flatten / demux);
+  for (const bool titled : {false, true}) {
+    WriteTaggedMp3(argv[1], file, titled);
+    const double demux = Best([&] { return Demux(file); });
+    const double flatten = Best([&] { return Flatten(file, movie); });
+    fs::remove(file);
+    fs::remove(movie);
+    if (demux < 0 || flatten < 0) return 1;
+    std::printf("%s: libavformat alone %.3f s, flatten %.3f s, ratio %.2f\n",
+                titled ? "title, then empty frames" : "empty frames", demux, flatten, flatten / demux);
+  }
   return 0;
 }
