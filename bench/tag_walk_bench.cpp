@@ -25,10 +25,19 @@ void WriteTaggedMp3(const fs::path& mp3, const fs::path& file, bool titled) {
   std::ifstream in(mp3, std::ios::binary);
   const std::string sound{std::istreambuf_iterator<char>(in), {}};
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  const char header[10] = {'I', 'D', '3', 4, 0, 0, char(kTagSize >> 21 & 0x7f), char(kTagSize >> 14 & 0x7f),
-                           char(kTagSize >> 7 & 0x7f), char(kTagSize & 0x7f)};
+  const char header[10] = {'I',
+                           'D',
+                           '3',
+                           4,
+                           0,
+                           0,
+                           char(kTagSize >> 21 & 0x7f),
+                           char(kTagSize >> 14 & 0x7f),
+                           char(kTagSize >> 7 & 0x7f),
+                           char(kTagSize & 0x7f)};
   out.write(header, sizeof header);
-  const char title[20] = {'T', 'I', 'T', '2', 0, 0, 0, 10, 0, 0, 0, 'B', 'e', 'n', 'c', 'h', 'm', 'a', 'r', 'k'};
+  const char title[20] = {'T', 'I', 'T', '2', 0,   0,   0,   10,  0,   0,
+                          0,   'B', 'e', 'n', 'c', 'h', 'm', 'a', 'r', 'k'};
   if (titled) out.write(title, sizeof title);
   out.seekp(kTagSize - (titled ? sizeof title : 0), std::ios::cur);  // zeros: an empty frame every ten bytes
   out.write(sound.data(), std::streamsize(sound.size()));
@@ -71,7 +80,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   av_log_set_level(AV_LOG_QUIET);
-  const fs::path file = fs::path(argv[2]) / "empty-frames.mp3", movie = fs::path(argv[2]) / "empty-frames.mov";
+  const fs::path file = fs::path(argv[2]) / "empty-frames.mp3",
+                 movie = fs::path(argv[2]) / "empty-frames.mov";
   for (const bool titled : {false, true}) {
     WriteTaggedMp3(argv[1], file, titled);
     const double demux = Best([&] { return Demux(file); });

@@ -65,7 +65,9 @@ std::string Le32(std::uint32_t value) {
   return {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
 }
 
-std::string Le64(std::uint64_t value) { return Le32(std::uint32_t(value)) + Le32(std::uint32_t(value >> 32)); }
+std::string Le64(std::uint64_t value) {
+  return Le32(std::uint32_t(value)) + Le32(std::uint32_t(value >> 32));
+}
 
 // The frames of one ID3v2 tag; a frame's bytes may end in a hole.
 class Tag {
@@ -74,17 +76,17 @@ class Tag {
 
   Tag& Frame(const std::string& id, const std::string& bytes, std::uint64_t hole = 0) {
     const std::uint64_t size = bytes.size() + hole;
-    const std::string header = version_ == 4 ? id + SyncSafe(size) + U16(0) : id + U32(std::uint32_t(size)) + U16(0);
+    const std::string header =
+        version_ == 4 ? id + SyncSafe(size) + U16(0) : id + U32(std::uint32_t(size)) + U16(0);
     frames_.push_back({header + bytes, hole});
     return *this;
   }
   Tag& Title(const std::string& title) { return Frame("TIT2", std::string(1, '\0') + title); }
-  Tag& Picture(std::uint64_t size) {
-    return Frame("APIC", std::string("\0image/jpeg\0\x03\0", 14), size);
-  }
+  Tag& Picture(std::uint64_t size) { return Frame("APIC", std::string("\0image/jpeg\0\x03\0", 14), size); }
 
   Layout Build() const {
-    const std::string header = std::string("ID3") + char(version_) + '\0' + char(flags_) + SyncSafe(SizeOf(frames_));
+    const std::string header =
+        std::string("ID3") + char(version_) + '\0' + char(flags_) + SyncSafe(SizeOf(frames_));
     return Layout{{header}} + frames_;
   }
 
@@ -95,10 +97,11 @@ class Tag {
 };
 
 // A chapter frame of version 2.3: element id, times in milliseconds, unused offsets, then its own frames.
-std::string Chapter(const std::string& element, std::uint32_t start, std::uint32_t end, const std::string& title) {
+std::string Chapter(const std::string& element, std::uint32_t start, std::uint32_t end,
+                    const std::string& title) {
   const std::string text = std::string(1, '\0') + title;
-  return element + '\0' + U32(start) + U32(end) + U64(~0ull) + "TIT2" + U32(std::uint32_t(text.size())) + U16(0) +
-         text;
+  return element + '\0' + U32(start) + U32(end) + U64(~0ull) + "TIT2" + U32(std::uint32_t(text.size())) +
+         U16(0) + text;
 }
 
 struct Sources {
@@ -143,7 +146,8 @@ Layout ChunkHeader(const std::string& id, const Layout& body) {
 // RF64: every size in 'ds64', the 32-bit fields all ones.
 Layout Rf64(const Wave& wave, const Layout& after) {
   const std::string ds64 = "ds64" + Le32(28) + Le64(0) + Le64(wave.samples.size()) + Le64(0) + Le32(0);
-  return Layout{{"RF64" + Le32(~0u) + "WAVE" + ds64 + wave.format + "data" + Le32(~0u) + wave.samples}} + after;
+  return Layout{{"RF64" + Le32(~0u) + "WAVE" + ds64 + wave.format + "data" + Le32(~0u) + wave.samples}} +
+         after;
 }
 
 // ffmpeg's AIFF file with one more chunk at its end.
@@ -200,7 +204,8 @@ std::vector<HostileCase> HostileCases() {
       {"second tag in a WAV 'id3 ' chunk", Sound::Pcm, "",
        [](const Sources& s) {
          const Layout tags = Tag(3).Title("One").Build() + Tag(3).Picture(150 * kMiB).Build();
-         return Riff(ReadWave(s.wav), ChunkHeader("id3 ", tags), std::uint32_t(ReadWave(s.wav).samples.size()));
+         return Riff(ReadWave(s.wav), ChunkHeader("id3 ", tags),
+                     std::uint32_t(ReadWave(s.wav).samples.size()));
        }},
       {"picture in an RF64 'id3 ' chunk", Sound::Pcm, "",
        [](const Sources& s) {
@@ -226,13 +231,14 @@ std::vector<HostileCase> HostileCases() {
       {"tag that runs on over the WAV's sound", Sound::Pcm, "",
        [](const Sources& s) {
          Wave wave = ReadWave(s.wav);
-         const std::string picture = "APIC" + U32(9 * kMiB) + U16(0) + std::string("\0image/jpeg\0\x03\0", 14);
+         const std::string picture =
+             "APIC" + U32(9 * kMiB) + U16(0) + std::string("\0image/jpeg\0\x03\0", 14);
          wave.samples.replace(100, picture.size(), picture);
          // Its text, the 'data' chunk's header and 100 bytes of samples.
          const std::string title = "TIT2" + U32(114) + U16(0) + std::string("\0Lost\0", 6);
          const std::string tag = std::string("ID3\x03\0\0", 6) + SyncSafe(10 + 114 + 10 + 9 * kMiB) + title;
-         const std::string body = "WAVE" + wave.format + "id3 " + Le32(std::uint32_t(tag.size())) + tag + "data" +
-                                  Le32(std::uint32_t(wave.samples.size())) + wave.samples;
+         const std::string body = "WAVE" + wave.format + "id3 " + Le32(std::uint32_t(tag.size())) + tag +
+                                  "data" + Le32(std::uint32_t(wave.samples.size())) + wave.samples;
          return Layout{{"RIFF" + Le32(std::uint32_t(body.size())) + body}};
        }},
   };
@@ -252,7 +258,8 @@ Flattened Flatten(const fs::path& source, const fs::path& movie) {
 }
 
 std::string Samples(const fs::path& file) {
-  return testsupport::Run({"ffmpeg", "-nostdin", "-v", "error", "-i", file.string(), "-map", "0:a", "-f", "s16le", "-"})
+  return testsupport::Run(
+             {"ffmpeg", "-nostdin", "-v", "error", "-i", file.string(), "-map", "0:a", "-f", "s16le", "-"})
       .out;
 }
 
@@ -262,7 +269,7 @@ TEST_P(HostileTags, KeepTheSoundAndTheTitleWithinBoundedMemory) {
   TempDir dir;
   const Sources sources = MakeSources(dir);
   const std::string name = GetParam().name;
-  const fs::path source = dir / (GetParam().sound == Sound::Mp3                ? "tagged.mp3"
+  const fs::path source = dir / (GetParam().sound == Sound::Mp3           ? "tagged.mp3"
                                  : name.find("AIFF") != std::string::npos ? "tagged.aiff"
                                                                           : "tagged.wav");
   WriteLayout(source, GetParam().make(sources));
@@ -315,7 +322,8 @@ TEST(TagShieldChapters, AChapterWithALargePictureKeepsItsTextAndTimes) {
   EXPECT_LT(flat.child.peakGrowthKib, 64 << 10);
   const std::string chapters = Chapters(flat.movie);
   EXPECT_EQ(Chapters(dir / "chapters.mp3"), chapters);
-  for (const char* title : {"Opening", "Middle", "Closing"}) EXPECT_NE(std::string::npos, chapters.find(title));
+  for (const char* title : {"Opening", "Middle", "Closing"})
+    EXPECT_NE(std::string::npos, chapters.find(title));
 }
 
 // APEv2 at the end of an MP3, with a binary cover whose bytes the MP3 demuxer would take for frames; an
@@ -335,7 +343,8 @@ TEST(TagShieldApe, AnApeTagAtTheEndIsNotReadAsSound) {
   const std::string bytes = testsupport::ReadFile(sources.mp3);
   // ffmpeg's own tag at the start holds no title.
   const std::string untagged = bytes.substr(10 + (std::size_t(bytes[8]) << 7 | std::size_t(bytes[9])));
-  testsupport::WriteFile(dir / "ape.mp3", untagged + apeHeader(0xa0000000u) + item + apeHeader(0x80000000u) + v1);
+  testsupport::WriteFile(dir / "ape.mp3",
+                         untagged + apeHeader(0xa0000000u) + item + apeHeader(0x80000000u) + v1);
 
   const Flattened flat = Flatten(dir / "ape.mp3", dir / "flat.mov");
 
@@ -351,14 +360,14 @@ TEST(TagShieldProgress, ACancelDuringTheWalkEndsIt) {
   TempDir dir;
   const Sources sources = MakeSources(dir);
   const std::uint64_t tagSize = 64 * kMiB;  // zeros: empty frames, one every ten bytes
-  WriteLayout(dir / "empty frames.mp3",
-              Layout{{std::string("ID3\x04\0\0", 6) + SyncSafe(tagSize), tagSize}} +
-                  Layout{{testsupport::ReadFile(sources.mp3)}});
+  WriteLayout(dir / "empty frames.mp3", Layout{{std::string("ID3\x04\0\0", 6) + SyncSafe(tagSize), tagSize}} +
+                                            Layout{{testsupport::ReadFile(sources.mp3)}});
   std::vector<std::uint64_t> calls;
-  const platform::movie::OpenResult opened = Movie::Open(dir / "empty frames.mp3", [&](std::uint64_t done, std::uint64_t) {
-    calls.push_back(done);
-    return done < 8 * kMiB;
-  });
+  const platform::movie::OpenResult opened =
+      Movie::Open(dir / "empty frames.mp3", [&](std::uint64_t done, std::uint64_t) {
+        calls.push_back(done);
+        return done < 8 * kMiB;
+      });
   EXPECT_EQ(nullptr, opened.value);
   EXPECT_EQ("", opened.error);
   ASSERT_FALSE(calls.empty());

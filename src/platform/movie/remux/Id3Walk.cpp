@@ -90,7 +90,8 @@ bool Id3Walk::Frames(std::uint64_t at, int version, int flags, std::int64_t left
       visitor_.Frame(frame, next, checked, false);
       continue;
     }
-    HeldFrame held{frame, id, frame + headerSize, size, size, unsynchronised || (frameFlags & 2), bool(frameFlags & 8)};
+    HeldFrame held{
+        frame, id, frame + headerSize, size, size, unsynchronised || (frameFlags & 2), bool(frameFlags & 8)};
     if (frameFlags & 1) {
       if (size < 4) break;
       held.inflated = bytes_.BigEndian(held.data, 4);

@@ -37,14 +37,15 @@ class Id3Walk {
  public:
   Id3Walk(BufferedBytes& bytes, TagVisitor& visitor) : bytes_(bytes), visitor_(visitor) {}
 
-  // Reads the run of tags at `at`, each starting within `searchLimit` bytes of it (0: no limit); returns where
-  // the demuxer stands after it.
+  // Reads the run of tags at `at`, each starting within `searchLimit` bytes of it (0: no limit); returns
+  // where the demuxer stands after it.
   std::uint64_t Run(std::uint64_t at, std::uint64_t searchLimit);
 
  private:
   std::uint64_t Tag(std::uint64_t at);
   bool Frames(std::uint64_t at, int version, int flags, std::int64_t length);
-  std::uint64_t Version4Size(std::uint64_t frame, std::uint64_t raw, std::int64_t left, bool& valid, bool& checked);
+  std::uint64_t Version4Size(std::uint64_t frame, std::uint64_t raw, std::int64_t left, bool& valid,
+                             bool& checked);
   int NextFrameAt(std::uint64_t at);
 
   BufferedBytes& bytes_;

@@ -84,7 +84,8 @@ class Pass {
   }
 
   FlattenResult Prepare(const FileSource& file, const TagShield& shield) {
-    FlattenResult opened = source_.Open(file, shield, [this](std::uint64_t position) { return Report(position); });
+    FlattenResult opened =
+        source_.Open(file, shield, [this](std::uint64_t position) { return Report(position); });
     if (!opened.ok()) return opened;
     const AVFormatContext& in = *source_.context();
     if (std::string(in.iformat->name) == "wav" && WaveDataCutShort(file))

@@ -34,7 +34,8 @@ FlattenResult RemuxSource::Open(const FileSource& file, const TagShield& shield,
     return FlattenResult::Failed("its contents match no movie or audio format Kestrune knows");
   if (code < 0) return FlattenResult::Failed(AvErrorReason(code));
   if (shield.readInOrder && !ReadsInOrder(context_->iformat->name))
-    return FlattenResult::Failed("its ID3 tags are too large to read, and its format may keep media inside them");
+    return FlattenResult::Failed(
+        "its ID3 tags are too large to read, and its format may keep media inside them");
   code = avformat_find_stream_info(context_, nullptr);
   if (stopped_) return FlattenResult::Cancelled();
   if (code < 0) return FlattenResult::Failed(AvErrorReason(code));

@@ -38,8 +38,8 @@ ReadProgress Half(const ProgressCallback& progress, int half) {
   };
 }
 
-FlattenResult WriteMovie(const FileSource& source, const TagShield& shield, int destination, std::int64_t reserve,
-                         const ProgressCallback& progress) {
+FlattenResult WriteMovie(const FileSource& source, const TagShield& shield, int destination,
+                         std::int64_t reserve, const ProgressCallback& progress) {
   // The muxer's trailer flushes the output and reports its write errors.
   const AvioFile output(destination, AvioFile::Mode::Write);
   return RunRemuxPass(source, shield, output.get(), reserve, Half(progress, 1)).outcome;
@@ -55,9 +55,8 @@ FlattenResult RemuxProbe(const FileSource& source, TagShield& shield, const Prog
     return FlattenResult::Cancelled();
   }
   RemuxSource opened;
-  const FlattenResult readable = opened.Open(source, shield, [&](std::uint64_t position) {
-    return !progress || progress(position, source.Size());
-  });
+  const FlattenResult readable = opened.Open(
+      source, shield, [&](std::uint64_t position) { return !progress || progress(position, source.Size()); });
   if (readable.status != FlattenResult::Status::Failed) return readable;
   return FlattenResult::Failed(NotReadable(source.path(), readable.message));
 }

@@ -51,8 +51,9 @@ void SoundChunks::WalkWave(const ChunkVisitor& visit) {
     if (chunk.id == "data") {
       const std::uint64_t stated = chunk.size;
       if (large) chunk.size = dataSize;
-      next = large ? std::min(kUnbounded, chunk.data + dataSize)
-                   : stated == 0 || stated == UINT32_MAX ? kUnbounded : next;
+      next = large                                 ? std::min(kUnbounded, chunk.data + dataSize)
+             : stated == 0 || stated == UINT32_MAX ? kUnbounded
+                                                   : next;
       found_ = true;
       sound_ = {chunk.data, next};
       last = form_ != "RF64" && stated == 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The chunks of a WAV (RIFF, RIFX, RF64, BW64) or AIFF (FORM/AIFF, FORM/AIFC) file, walked exactly as far and
-// in the steps that libavformat 5.1's wav and aiff demuxers read them, and the ranges they then read as sound.
+// in the steps that libavformat 5.1's wav and aiff demuxers read them, and the ranges they then read as
+// sound.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -48,8 +49,8 @@ class SoundChunks {
   std::uint64_t start_;
   SoundContainer container_ = SoundContainer::None;
   std::string form_;
-  bool found_ = false;    // a sound chunk was read
-  ByteRange sound_;       // the last one the header walk met, where reading starts
+  bool found_ = false;     // a sound chunk was read
+  ByteRange sound_;        // the last one the header walk met, where reading starts
   bool toTheEnd_ = false;  // a chunk the walk cannot follow stands before the end: all of it may be sound
 };
 

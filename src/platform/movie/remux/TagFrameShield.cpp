@@ -121,9 +121,10 @@ void Shield::Frame(std::uint64_t header, std::uint64_t end, bool checked, bool s
 void Shield::EndRun() {
   if (runFrames_ >= kManyFrames && patches_ < kMostPatches) {
     const std::uint64_t size = runEnd_ - runStart_ - 10;
-    const std::string field = tag_.version == 4 ? std::string{char(0x80 | (size >> 21 & 0x7f)), char(size >> 14 & 0x7f),
-                                                              char(size >> 7 & 0x7f), char(size & 0x7f)}
-                                                : std::string{char(size >> 24), char(size >> 16), char(size >> 8), char(size)};
+    const std::string field =
+        tag_.version == 4 ? std::string{char(0x80 | (size >> 21 & 0x7f)), char(size >> 14 & 0x7f),
+                                        char(size >> 7 & 0x7f), char(size & 0x7f)}
+                          : std::string{char(size >> 24), char(size >> 16), char(size >> 8), char(size)};
     tag_.runs.push_back({runStart_, "XXXX" + field + std::string(2, '\0')});
     ++patches_;
   }
@@ -238,7 +239,8 @@ TagShield ShieldTags(const ByteSource& file, const ProgressCallback& progress) {
   SoundChunks chunks(bytes, start);
   chunks.Walk([&](const SoundChunk& chunk, std::uint64_t& readTo) {
     if (chunk.id == "ID3 " || (chunk.id == "id3 " && chunks.container() == SoundContainer::Wave)) {
-      const std::uint64_t end = shield.Run(chunk.data, chunks.container() == SoundContainer::Aiff ? chunk.size : 0, false);
+      const std::uint64_t end =
+          shield.Run(chunk.data, chunks.container() == SoundContainer::Aiff ? chunk.size : 0, false);
       readTo = std::max(readTo, end);
     }
     return !shield.full();
