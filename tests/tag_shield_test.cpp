@@ -183,6 +183,23 @@ std::vector<HostileCase> HostileCases() {
        [](const Sources& s) {
          return Mp3After(Tag(3, 0x10).Title("First").Build() + Tag(4).Picture(150 * kMiB).Build(), s);
        }},
+      // Some writers put plain sizes in version 2.4 tags: the demuxer reads the size as syncsafe first and,
+      // where that lands on no frame id (here on bytes 0xff in the picture), as plain.
+      {"version 2.4 tag with plain sizes", Sound::Mp3, "Plain",
+       [](const Sources& s) {
+         const std::string head = std::string("\0image/jpeg\0\x03\0", 14);
+         const std::uint32_t picture = 150 * kMiB, plain = std::uint32_t(head.size() + picture);
+         const std::uint64_t syncsafe = (plain & 0x7f) | (plain >> 8 & 0x7f) << 7 |
+                                        (plain >> 16 & 0x7f) << 14 | std::uint64_t(plain >> 24 & 0x7f) << 21;
+         const std::string title = "TIT2" + U32(6) + U16(0) + std::string("\0Plain", 6);
+         const std::string apic = "APIC" + U32(plain) + U16(0) + head;
+         const std::uint64_t size = apic.size() + picture + title.size();
+         const std::uint64_t before = syncsafe - head.size(), after = picture - before - 4;
+         return Mp3After({{std::string("ID3\x04\0\0", 6) + SyncSafe(size) + apic, before},
+                          {std::string(4, '\xff'), after},
+                          {title}},
+                         s);
+       }},
       {"lower-case frame id before the picture", Sound::Mp3, "After",
        [](const Sources& s) {
          return Mp3After(Tag(3).Frame("xyz1", "odd").Picture(150 * kMiB).Title("After").Build(), s);
