@@ -318,9 +318,10 @@ TEST_P(DamagedHeader, IsRefusedOnEveryPassWithoutAllocatingWhatItClaims) {
   GetParam().make(source);
 
   const ChildOutcome child = RunInChild([&] {
-    const std::string probed = platform::movie::RemuxProbe(Source(source)).message;
+    platform::movie::TagShield shield;
+    const std::string probed = platform::movie::RemuxProbe(Source(source), shield).message;
     const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    return probed + "\n" + platform::movie::Remux(Source(source), output.get(), {}).message;
+    return probed + "\n" + platform::movie::Remux(Source(source), shield, output.get(), {}).message;
   });
 
   ASSERT_TRUE(child.finished) << "signal " << child.signal;
@@ -368,10 +369,11 @@ TEST(LyingSegmentIndex, IsNoReasonToRefuseAndEveryPacketIsKept) {
   TempDir dir;
   const fs::path source = dir / "indexed.mp4", destination = dir / "flat.mov";
   MakeIndexed(source);
-  ASSERT_EQ("", platform::movie::RemuxProbe(Source(source)).message);
+  platform::movie::TagShield shield;
+  ASSERT_EQ("", platform::movie::RemuxProbe(Source(source), shield).message);
 
   const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  const FlattenResult result = platform::movie::Remux(Source(source), output.get(), {});
+  const FlattenResult result = platform::movie::Remux(Source(source), shield, output.get(), {});
 
   ASSERT_TRUE(result.ok()) << result.message;
   EXPECT_EQ(StreamHash(source, "0:v"), StreamHash(destination, "0:v"));
@@ -388,7 +390,7 @@ TEST(LyingSegmentIndex, AFileCutShortIsStillRefused) {
   for (const std::size_t size : {whole.size() * 6 / 10, whole.rfind("moof") - 4}) {
     WriteFile(source, whole.substr(0, size));
     const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    const FlattenResult result = platform::movie::Remux(Source(source), output.get(), {});
+    const FlattenResult result = platform::movie::Remux(Source(source), {}, output.get(), {});
     EXPECT_NE(std::string::npos, result.message.find("some of its media is missing"))
         << size << result.message;
   }

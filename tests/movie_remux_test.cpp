@@ -49,11 +49,18 @@ FileSource Source(const fs::path& file) {
   return FileSource(UniqueFd(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), file, fs::file_size(file));
 }
 
-std::string RemuxProbe(const fs::path& source) { return platform::movie::RemuxProbe(Source(source)).message; }
+std::string RemuxProbe(const fs::path& source) {
+  platform::movie::TagShield shield;
+  return platform::movie::RemuxProbe(Source(source), shield).message;
+}
 
+// As a flatten does it: the probe's view of the file serves both runs.
 FlattenResult Remux(const fs::path& source, const fs::path& destination, const ProgressCallback& progress) {
+  const FileSource file = Source(source);
+  platform::movie::TagShield shield;
+  if (FlattenResult probed = platform::movie::RemuxProbe(file, shield); !probed.ok()) return probed;
   const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  return platform::movie::Remux(Source(source), output.get(), progress);
+  return platform::movie::Remux(file, shield, output.get(), progress);
 }
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {

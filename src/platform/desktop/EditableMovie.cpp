@@ -57,9 +57,9 @@ std::shared_ptr<EditableMovie> OpenEditableMovie(const FolderItem& file, std::st
   const bool ended = RunWithProgress(
       Label("Opening", file.Name()),
       [opened, path = file.path(), name = file.Name(), hook = CurrentMovieWorkHooks().opening](
-          std::stop_token stop, const movie::ProgressCallback&) {
+          std::stop_token stop, const movie::ProgressCallback& progress) {
         if (hook) hook(stop, name);
-        if (!stop.stop_requested()) *opened = movie::Movie::Open(path);
+        if (!stop.stop_requested()) *opened = movie::Movie::Open(path, progress);
       },
       WhenStopped::LeaveWork);
   if (error) *error = ended ? opened->error : std::string();

@@ -24,6 +24,7 @@ struct Movie::State {
   struct stat opened;
   Movie::Path route = Movie::Path::Relocation;
   RelocationSource atoms;
+  TagShield shield;  // found once, for both runs of the remux
 };
 
 Movie::Movie(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -31,7 +32,7 @@ Movie::~Movie() = default;
 
 Movie::Path Movie::path() const { return state_->route; }
 
-OpenResult Movie::Open(const std::filesystem::path& source) {
+OpenResult Movie::Open(const std::filesystem::path& source, const ProgressCallback& progress) {
   // Without O_NONBLOCK a named pipe would wait here for a writer; a regular file reads as usual without it.
   UniqueFd fd(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat opened {};
@@ -46,8 +47,9 @@ OpenResult Movie::Open(const std::filesystem::path& source) {
     if (probe.path == ProbeResult::Path::Remux) {
       // The remux reads the file itself: the probe's copy of the movie atom would only be held through it.
       probe.source = {};
-      if (FlattenResult readable = RemuxProbe(state->file); !readable.ok())
-        return {nullptr, readable.message};
+      const FlattenResult readable = RemuxProbe(state->file, state->shield, progress);
+      if (readable.status == FlattenResult::Status::Cancelled) return {nullptr, ""};
+      if (!readable.ok()) return {nullptr, readable.message};
       state->route = Path::Remux;
     }
     state->atoms = std::move(probe.source);
@@ -115,7 +117,7 @@ FlattenResult Movie::Write(const SaveTarget& target, const ProgressCallback& pro
   Destination output(target.folder, target.name);
   const std::filesystem::path destination = target.folderPath / target.name;
   if (state_->route == Path::Remux) {
-    FlattenResult result = Remux(state_->file, output.fd(), progress);
+    FlattenResult result = Remux(state_->file, state_->shield, output.fd(), progress);
     if (result.status == FlattenResult::Status::Failed && !SourceUnchanged()) return ChangedWhileFlattened();
     if (!result.ok()) return result;
   } else {

@@ -25,8 +25,10 @@ class Movie {
  public:
   enum class Path { Relocation, Remux };
 
-  // Fails with a message that names the file and the reason; the source is only ever read.
-  static OpenResult Open(const std::filesystem::path& source);
+  // Fails with a message that names the file and the reason; the source is only ever read. What it reads of
+  // a file for the remux (the headers of its tags) is told to `progress`; a "stop" from it ends the open with
+  // no movie and no message.
+  static OpenResult Open(const std::filesystem::path& source, const ProgressCallback& progress = {});
   ~Movie();
 
   // Writes the flattened movie to a new file: an existing file is never overwritten, the result is synced to

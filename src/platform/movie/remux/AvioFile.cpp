@@ -22,8 +22,8 @@ constexpr int kBufferSize = 1 << 16;
 
 }  // namespace
 
-AvioFile::AvioFile(int fd, Mode mode, std::vector<BytePatch> patches)
-    : fd_(fd), patches_(std::move(patches)) {
+AvioFile::AvioFile(int fd, Mode mode, SourceView view, ReadCheck check)
+    : fd_(fd), view_(std::move(view)), check_(std::move(check)) {
   auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
   if (buffer)
     io_ = avio_alloc_context(buffer, kBufferSize, mode == Mode::Write, this,
@@ -42,23 +42,12 @@ AvioFile::~AvioFile() {
 
 int AvioFile::Read(void* opaque, std::uint8_t* data, int size) {
   auto& self = *static_cast<AvioFile*>(opaque);
-  ssize_t n;
-  while ((n = ::pread(self.fd_, data, std::size_t(size), self.position_)) < 0 && errno == EINTR) {
-  }
+  const ssize_t n = self.view_.Read(self.fd_, data, std::size_t(size), std::uint64_t(self.position_));
   if (n < 0) return AVERROR(errno);
   if (n == 0) return AVERROR_EOF;
-  self.Patch(data, n);
   self.position_ += n;
+  if (self.check_ && !self.check_(std::uint64_t(self.position_))) return AVERROR_EXIT;
   return int(n);
-}
-
-void AvioFile::Patch(std::uint8_t* data, std::int64_t size) const {
-  const std::uint64_t begin = std::uint64_t(position_), end = begin + std::uint64_t(size);
-  for (const BytePatch& patch : patches_) {
-    const std::uint64_t from = std::max(begin, patch.offset);
-    const std::uint64_t to = std::min(end, patch.offset + patch.bytes.size());
-    if (from < to) std::memcpy(data + (from - begin), patch.bytes.data() + (from - patch.offset), to - from);
-  }
 }
 
 int AvioFile::Write(void* opaque, std::uint8_t* data, int size) {
@@ -79,7 +68,7 @@ std::int64_t AvioFile::Seek(void* opaque, std::int64_t offset, int whence) {
   std::int64_t base = 0;
   switch (whence & ~AVSEEK_FORCE) {
     case AVSEEK_SIZE:
-      return ::fstat(self.fd_, &status) == 0 ? std::int64_t(status.st_size) : AVERROR(errno);
+      return ::fstat(self.fd_, &status) == 0 ? std::int64_t(self.view_.Size(status.st_size)) : AVERROR(errno);
     case SEEK_SET:
       break;
     case SEEK_CUR:
@@ -87,7 +76,7 @@ std::int64_t AvioFile::Seek(void* opaque, std::int64_t offset, int whence) {
       break;
     case SEEK_END:
       if (::fstat(self.fd_, &status) != 0) return AVERROR(errno);
-      base = status.st_size;
+      base = std::int64_t(self.view_.Size(status.st_size));
       break;
     default:
       return AVERROR(EINVAL);

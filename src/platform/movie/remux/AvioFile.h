@@ -4,25 +4,24 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <string>
-#include <vector>
+#include <functional>
+
+#include "platform/movie/remux/SourceView.h"
 
 struct AVIOContext;
 
 namespace platform::movie {
 
-// Bytes that a reader is shown in place of the file's own at an offset.
-struct BytePatch {
-  std::uint64_t offset = 0;
-  std::string bytes;
-};
-
 class AvioFile {
  public:
   enum class Mode { Read, Write };
 
-  // The descriptor stays the caller's and must outlive this object. Throws std::bad_alloc.
-  AvioFile(int fd, Mode mode, std::vector<BytePatch> patches = {});
+  // Called after each read with the position reached; false makes the read fail with AVERROR_EXIT.
+  using ReadCheck = std::function<bool(std::uint64_t position)>;
+
+  // The descriptor stays the caller's and must outlive this object; a reader is shown `view` of the file.
+  // Throws std::bad_alloc.
+  AvioFile(int fd, Mode mode, SourceView view = {}, ReadCheck check = {});
   ~AvioFile();
   AvioFile(const AvioFile&) = delete;
   AvioFile& operator=(const AvioFile&) = delete;
@@ -34,10 +33,9 @@ class AvioFile {
   static int Write(void* opaque, std::uint8_t* data, int size);
   static std::int64_t Seek(void* opaque, std::int64_t offset, int whence);
 
-  void Patch(std::uint8_t* data, std::int64_t size) const;
-
   int fd_;
-  std::vector<BytePatch> patches_;
+  SourceView view_;
+  ReadCheck check_;
   off_t position_ = 0;  // our own, so that readers of one descriptor never move each other
   AVIOContext* io_ = nullptr;
 };

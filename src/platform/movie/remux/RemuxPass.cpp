@@ -64,8 +64,8 @@ class Pass {
   Pass(AVIOContext* output, const ReadProgress& progress) : writer_(output), progress_(progress) {}
   ~Pass() { av_packet_free(&packet_); }
 
-  RemuxPassResult Run(const FileSource& source, std::int64_t movieAtomReserve) {
-    FlattenResult outcome = Prepare(source);
+  RemuxPassResult Run(const FileSource& source, const TagShield& shield, std::int64_t movieAtomReserve) {
+    FlattenResult outcome = Prepare(source, shield);
     if (outcome.ok()) outcome = Begin(movieAtomReserve);
     if (outcome.ok()) outcome = Transfer();
     if (outcome.ok()) outcome = CheckComplete();
@@ -78,8 +78,16 @@ class Pass {
     return FlattenResult::Failed(reason + " (" + AvErrorReason(code) + ")");
   }
 
-  FlattenResult Prepare(const FileSource& file) {
-    if (FlattenResult opened = source_.Open(file); !opened.ok()) return opened;
+  // Reads while the demuxer opens the file (a large tag takes a while) are reported as they come.
+  bool Report(std::uint64_t position) {
+    reported_ = std::max(reported_, position);
+    return !progress_ || progress_(reported_, source_.size());
+  }
+
+  FlattenResult Prepare(const FileSource& file, const TagShield& shield) {
+    FlattenResult opened =
+        source_.Open(file, shield, [this](std::uint64_t position) { return Report(position); });
+    if (!opened.ok()) return opened;
     const AVFormatContext& in = *source_.context();
     if (std::string(in.iformat->name) == "wav" && WaveDataCutShort(file))
       return FlattenResult::Failed(kIncomplete);
@@ -124,8 +132,9 @@ class Pass {
       const FlattenResult routed = Route();
       av_packet_unref(packet_);
       if (!routed.ok()) return routed;
-      if (progress_ && !progress_(source_.position(), source_.size())) return FlattenResult::Cancelled();
+      if (!Report(source_.position())) return FlattenResult::Cancelled();
     }
+    if (source_.stopped()) return FlattenResult::Cancelled();
     if (code != AVERROR_EOF) return Failed("reading it failed", code);
     for (Track& track : tracks_) {
       if (!track.decoder) continue;
@@ -198,13 +207,14 @@ class Pass {
   SegmentIndex index_;
   AVPacket* packet_ = nullptr;
   std::uint64_t written_ = 0;
+  std::uint64_t reported_ = 0;
 };
 
 }  // namespace
 
-RemuxPassResult RunRemuxPass(const FileSource& source, AVIOContext* output, std::int64_t movieAtomReserve,
-                             const ReadProgress& progress) {
-  return Pass(output, progress).Run(source, movieAtomReserve);
+RemuxPassResult RunRemuxPass(const FileSource& source, const TagShield& shield, AVIOContext* output,
+                             std::int64_t movieAtomReserve, const ReadProgress& progress) {
+  return Pass(output, progress).Run(source, shield, movieAtomReserve);
 }
 
 }  // namespace platform::movie

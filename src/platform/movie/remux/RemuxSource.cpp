@@ -17,11 +17,16 @@ constexpr const char* kUnknownFormat = "its contents match no movie or audio for
 
 RemuxSource::~RemuxSource() { avformat_close_input(&context_); }
 
-FlattenResult RemuxSource::Open(const FileSource& file) {
+FlattenResult RemuxSource::Open(const FileSource& file, const TagShield& shield, AvioFile::ReadCheck check) {
   size_ = file.Size();
   if (size_ == 0) return FlattenResult::Failed("the file is empty");
+  if (!shield.refusal.empty()) return FlattenResult::Failed(shield.refusal);
   if (std::optional<std::string> why = ImpossibleClaim(file)) return FlattenResult::Failed(*why);
-  input_ = std::make_unique<AvioFile>(file.fd(), AvioFile::Mode::Read, ShieldLargeTagFrames(file));
+  input_ = std::make_unique<AvioFile>(file.fd(), AvioFile::Mode::Read, shield.view,
+                                      [this, check = std::move(check)](std::uint64_t position) {
+                                        stopped_ = stopped_ || (check && !check(position));
+                                        return !stopped_;
+                                      });
   if (!(context_ = avformat_alloc_context())) return FlattenResult::Failed(AvErrorReason(AVERROR(ENOMEM)));
   context_->pb = input_->get();
   context_->flags |= AVFMT_FLAG_CUSTOM_IO;  // the input is ours to free, even before the demuxer opens it
@@ -30,6 +35,7 @@ FlattenResult RemuxSource::Open(const FileSource& file) {
   // not reported as an unknown one. A format found by the file's name alone is no more than a guess.
   const AVInputFormat* format = nullptr;
   const int score = av_probe_input_buffer2(context_->pb, &format, url.c_str(), nullptr, 0, 0);
+  if (stopped_) return FlattenResult::Cancelled();
   if (score < 0 || !format) return FlattenResult::Failed(kUnknownFormat);
   AVDictionary* options = nullptr;
   // A reference movie keeps its media in files beside it; the demuxer opens them only when asked to, and
@@ -38,11 +44,16 @@ FlattenResult RemuxSource::Open(const FileSource& file) {
   av_dict_set(&options, "enable_drefs", "1", 0);
   int code = avformat_open_input(&context_, url.c_str(), format, &options);
   av_dict_free(&options);
+  if (stopped_) return FlattenResult::Cancelled();
   if (code == AVERROR_INVALIDDATA && score <= AVPROBE_SCORE_RETRY)
     return FlattenResult::Failed(kUnknownFormat);
   if (code < 0) return FlattenResult::Failed(AvErrorReason(code));
   if (context_->nb_streams > kMostTracks) return FlattenResult::Failed(TooManyTracks());
+  if (shield.readInOrder && !ReadsInOrder(context_->iformat->name))
+    return FlattenResult::Failed(
+        "its ID3 tags are too large to read, and its format may keep media inside them");
   code = avformat_find_stream_info(context_, nullptr);
+  if (stopped_) return FlattenResult::Cancelled();
   if (code < 0) return FlattenResult::Failed(AvErrorReason(code));
   for (unsigned i = 0; i < context_->nb_streams; ++i) {
     const AVStream* stream = context_->streams[i];

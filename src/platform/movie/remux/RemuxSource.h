@@ -7,6 +7,7 @@
 #include "platform/movie/FlattenResult.h"
 #include "platform/movie/io/ByteSource.h"
 #include "platform/movie/remux/AvioFile.h"
+#include "platform/movie/remux/TagFrameShield.h"
 
 struct AVFormatContext;
 
@@ -19,8 +20,10 @@ class RemuxSource {
   RemuxSource(const RemuxSource&) = delete;
   RemuxSource& operator=(const RemuxSource&) = delete;
 
-  // Done once the file is open with its streams known; else failed with why it cannot be read.
-  FlattenResult Open(const FileSource& file);
+  // Done once the file is open with its streams known, shown to the demuxer as `shield` says; else failed
+  // with why it cannot be read, or cancelled when `check` answered false to a read.
+  FlattenResult Open(const FileSource& file, const TagShield& shield, AvioFile::ReadCheck check = {});
+  bool stopped() const { return stopped_; }  // by the read check
 
   AVFormatContext* context() const { return context_; }
   std::uint64_t size() const { return size_; }
@@ -30,6 +33,7 @@ class RemuxSource {
   std::unique_ptr<AvioFile> input_;
   AVFormatContext* context_ = nullptr;
   std::uint64_t size_ = 0;
+  bool stopped_ = false;
 };
 
 }  // namespace platform::movie

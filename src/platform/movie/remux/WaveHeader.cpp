@@ -7,14 +7,17 @@
 namespace platform::movie {
 
 bool WaveDataCutShort(const ByteSource& file) {
+  BufferedBytes bytes(file, {});
+  SoundChunks chunks(bytes, 0);
+  if (chunks.container() != SoundContainer::Wave) return false;
   bool cutShort = false;
-  const SoundContainer container = WalkSoundChunks(file, [&](const SoundChunk& chunk) {
+  chunks.Walk([&](const SoundChunk& chunk, std::uint64_t&) {
     if (chunk.id != "data") return true;
     // 0 and 0xFFFFFFFF: written while streaming, length unknown.
     cutShort = chunk.size != 0 && chunk.size != UINT32_MAX && chunk.data + chunk.size > file.Size();
     return false;
   });
-  return container == SoundContainer::Wave && cutShort;
+  return cutShort;
 }
 
 }  // namespace platform::movie
