@@ -8,6 +8,8 @@
 #include "platform/movie/MovieProbe.h"
 #include "platform/movie/UserText.h"
 #include "platform/movie/io/Destination.h"
+#include "platform/movie/io/FileStamp.h"
+#include "platform/movie/io/ReferencedMedia.h"
 #include "platform/movie/relocate/BlockSharing.h"
 #include "platform/movie/relocate/ProgressMeter.h"
 #include "platform/movie/relocate/Relocator.h"
@@ -17,12 +19,15 @@ namespace platform::movie {
 
 struct Movie::State {
   State(const std::filesystem::path& source, UniqueFd fd, const struct stat& status)
-      : path(source), file(std::move(fd), source, std::uint64_t(status.st_size)), opened(status) {}
+      : path(source),
+        file(std::move(fd), source, std::uint64_t(status.st_size)),
+        opened(FileStamp::Of(status)) {}
   std::filesystem::path path;
   FileSource file;
-  struct stat opened;
+  FileStamp opened;
   Movie::Path route = Movie::Path::Relocation;
   RelocationSource atoms;
+  ReferencedMedia media;  // the files a reference movie keeps its media in
 };
 
 Movie::Movie(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -30,7 +35,11 @@ Movie::~Movie() = default;
 
 Movie::Path Movie::path() const { return state_->route; }
 
-OpenResult Movie::Open(const std::filesystem::path& source) {
+OpenResult Movie::Open(const std::filesystem::path& name) {
+  // A reference movie's media is found beside it, so its folder must not depend on the working folder.
+  std::error_code unknown;
+  std::filesystem::path source = std::filesystem::absolute(name, unknown);
+  if (unknown) source = name;
   // Without O_NONBLOCK a named pipe would wait here for a writer; a regular file reads as usual without it.
   UniqueFd fd(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat opened {};
@@ -43,7 +52,12 @@ OpenResult Movie::Open(const std::filesystem::path& source) {
     ProbeResult probe = ProbeMovie(state->file);
     if (probe.path == ProbeResult::Path::Refuse) return {nullptr, NotReadable(source, probe.reason)};
     if (probe.path == ProbeResult::Path::Remux) {
-      if (FlattenResult readable = RemuxProbe(state->file); !readable.ok())
+      if (!probe.references.refusal.empty())
+        return {nullptr, Quoted(source) + " " + probe.references.refusal + "."};
+      OpenedMedia media = ReferencedMedia::Open(source, probe.references.names);
+      if (!media.value) return {nullptr, media.error};
+      state->media = std::move(*media.value);
+      if (FlattenResult readable = RemuxProbe(state->file, state->media); !readable.ok())
         return {nullptr, readable.message};
       state->route = Path::Remux;
     }
@@ -64,7 +78,7 @@ FlattenResult Movie::FlattenTo(const std::filesystem::path& destination,
     return Write(destination, progress);
   } catch (const IoError& error) {
     // A source cut short by another program ends the copy early; that, not the short read, is the cause.
-    return SourceUnchanged() ? FlattenResult::Failed(error.what()) : ChangedWhileFlattened();
+    return Changed() ? ChangedWhileFlattened() : FlattenResult::Failed(error.what());
   } catch (const Cancelled&) {
     return FlattenResult::Cancelled();
   } catch (const std::bad_alloc&) {
@@ -75,36 +89,36 @@ FlattenResult Movie::FlattenTo(const std::filesystem::path& destination,
   }
 }
 
-// Size and both times: a rewrite in place keeps the size, and a file truncated and grown again back to its
-// size keeps neither time.
-bool Movie::SourceUnchanged() const {
-  struct stat now {};
-  const struct stat& opened = state_->opened;
-  return ::fstat(state_->file.fd(), &now) == 0 && now.st_size == opened.st_size &&
-         now.st_mtim.tv_sec == opened.st_mtim.tv_sec && now.st_mtim.tv_nsec == opened.st_mtim.tv_nsec &&
-         now.st_ctim.tv_sec == opened.st_ctim.tv_sec && now.st_ctim.tv_nsec == opened.st_ctim.tv_nsec;
+const FileSource* Movie::Changed() const {
+  if (FileStamp::Of(state_->file.fd()) != state_->opened) return &state_->file;
+  return state_->media.Changed();
+}
+
+std::string Movie::ChangedName(const FileSource& file) const {
+  if (&file == &state_->file) return Quoted(state_->path);
+  return Quoted(file.path()) + ", which " + Quoted(state_->path) + " refers to,";
 }
 
 FlattenResult Movie::ChangedWhileFlattened() const {
   return FlattenResult::Failed(
-      Quoted(state_->path) +
+      ChangedName(*Changed()) +
       " was changed by another program while it was being flattened; nothing was saved.");
 }
 
 FlattenResult Movie::Write(const std::filesystem::path& destination, const ProgressCallback& progress) const {
-  if (!SourceUnchanged())
-    return FlattenResult::Failed(Quoted(state_->path) + " has changed since it was opened; open it again.");
+  if (const FileSource* changed = Changed())
+    return FlattenResult::Failed(ChangedName(*changed) + " has changed since it was opened; open it again.");
   Destination output(destination);
   if (state_->route == Path::Remux) {
-    FlattenResult result = Remux(state_->file, output.fd(), progress);
-    if (result.status == FlattenResult::Status::Failed && !SourceUnchanged()) return ChangedWhileFlattened();
+    FlattenResult result = Remux(state_->file, state_->media, output.fd(), progress);
+    if (result.status == FlattenResult::Status::Failed && Changed()) return ChangedWhileFlattened();
     if (!result.ok()) return result;
   } else {
     Relocator(state_->file, state_->atoms)
         .WriteTo(output.fd(), destination, SharedBlockSize(state_->file.fd(), output.fd()), progress);
   }
   // What was copied may mix old and new bytes of the source.
-  if (!SourceUnchanged()) return ChangedWhileFlattened();
+  if (Changed()) return ChangedWhileFlattened();
   output.Commit();
   return FlattenResult::Done();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/movie/FlattenResult.h"
+#include "platform/movie/io/ByteSource.h"
 
 namespace platform::movie {
 
@@ -30,7 +31,9 @@ class Movie {
   struct State;
   explicit Movie(std::unique_ptr<State> state);
   FlattenResult Write(const std::filesystem::path& destination, const ProgressCallback& progress) const;
-  bool SourceUnchanged() const;
+  // The source, or a file it refers to, that has changed since it was opened; none when all are as they were.
+  const FileSource* Changed() const;
+  std::string ChangedName(const FileSource& file) const;
   FlattenResult ChangedWhileFlattened() const;
 
   std::unique_ptr<State> state_;

@@ -1,5 +1,6 @@
 #include "platform/movie/remux/RemuxSource.h"
 
+#include "platform/movie/UserText.h"
 #include "platform/movie/remux/RemuxText.h"
 #include "platform/movie/remux/TagFrameShield.h"
 
@@ -9,21 +10,32 @@ extern "C" {
 
 namespace platform::movie {
 
-RemuxSource::~RemuxSource() { avformat_close_input(&context_); }
+RemuxSource::~RemuxSource() {
+  avformat_close_input(&context_);
+  references_.clear();
+}
 
-FlattenResult RemuxSource::Open(const FileSource& file) {
+FlattenResult RemuxSource::Open(const FileSource& file, const ReferencedMedia& media) {
   size_ = file.Size();
   if (size_ == 0) return FlattenResult::Failed("the file is empty");
   input_ = std::make_unique<AvioFile>(file.fd(), AvioFile::Mode::Read, ShieldLargeTagFrames(file));
   if (!(context_ = avformat_alloc_context())) return FlattenResult::Failed(AvErrorReason(AVERROR(ENOMEM)));
   context_->pb = input_->get();
+  context_->opaque = this;
+  context_->io_open = &RemuxSource::OpenReference;
+  context_->io_close2 = &RemuxSource::CloseReference;
+  media_ = &media;
+  // The URL is only the base that a reference movie's names are composed on; the movie itself is read
+  // through the descriptor, and each name through the file opened for it.
+  const std::string url = FileUrl(file.path());
+  folderUrl_ = url.substr(0, url.rfind('/') + 1);
   AVDictionary* options = nullptr;
-  // A reference movie keeps its media in files beside it; the demuxer opens them only when asked to, and
-  // still refuses absolute paths and paths that leave the movie's folder. The URL is only the base that
-  // those names are resolved against: the movie itself is read through the descriptor.
   av_dict_set(&options, "enable_drefs", "1", 0);
-  int code = avformat_open_input(&context_, FileUrl(file.path()).c_str(), nullptr, &options);
+  int code = avformat_open_input(&context_, url.c_str(), nullptr, &options);
   av_dict_free(&options);
+  if (!refused_.empty())
+    return FlattenResult::Failed("it refers to media in " + InQuotes(refused_) +
+                                 ", which Kestrune does not follow");
   if (code == AVERROR_INVALIDDATA)
     return FlattenResult::Failed("its contents match no movie or audio format Kestrune knows");
   if (code < 0) return FlattenResult::Failed(AvErrorReason(code));
@@ -37,6 +49,28 @@ FlattenResult RemuxSource::Open(const FileSource& file) {
   }
   return FlattenResult::Failed("it holds no sound or pictures");
 }
+
+int RemuxSource::OpenReference(AVFormatContext* context, AVIOContext** pb, const char* url, int flags,
+                               AVDictionary**) {
+  auto& self = *static_cast<RemuxSource*>(context->opaque);
+  std::string name = url;
+  if (name.rfind(self.folderUrl_, 0) == 0) name.erase(0, self.folderUrl_.size());
+  const FileSource* file = (flags & AVIO_FLAG_WRITE) ? nullptr : self.media_->Find(name);
+  if (!file) {
+    if (self.refused_.empty()) self.refused_ = name;
+    return AVERROR(EPERM);
+  }
+  try {
+    self.references_.push_back(std::make_unique<AvioFile>(file->fd(), AvioFile::Mode::Read));
+  } catch (const std::bad_alloc&) {
+    return AVERROR(ENOMEM);
+  }
+  *pb = self.references_.back()->get();
+  return 0;
+}
+
+// The files stay open for the whole flatten; what reads them goes with this object.
+int RemuxSource::CloseReference(AVFormatContext*, AVIOContext*) { return 0; }
 
 std::uint64_t RemuxSource::position() const {
   const int64_t at = context_ && context_->pb ? avio_tell(context_->pb) : 0;

@@ -1,14 +1,19 @@
 #pragma once
-// The reading side of a remux: libavformat's demuxer over the source file's open descriptor.
+// The reading side of a remux: libavformat's demuxer over the source file's open descriptor, and over the
+// descriptors of the files a reference movie keeps its media in. The demuxer opens nothing by name.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/movie/FlattenResult.h"
 #include "platform/movie/io/ByteSource.h"
+#include "platform/movie/io/ReferencedMedia.h"
 #include "platform/movie/remux/AvioFile.h"
 
 struct AVFormatContext;
+struct AVIOContext;
+struct AVDictionary;
 
 namespace platform::movie {
 
@@ -19,15 +24,24 @@ class RemuxSource {
   RemuxSource(const RemuxSource&) = delete;
   RemuxSource& operator=(const RemuxSource&) = delete;
 
-  // Done once the file is open with its streams known; else failed with why it cannot be read.
-  FlattenResult Open(const FileSource& file);
+  // Done once the file is open with its streams known; else failed with why it cannot be read. MEDIA must
+  // outlive this object.
+  FlattenResult Open(const FileSource& file, const ReferencedMedia& media);
 
   AVFormatContext* context() const { return context_; }
   std::uint64_t size() const { return size_; }
   std::uint64_t position() const;  // bytes of the source read so far
 
  private:
+  static int OpenReference(AVFormatContext* context, AVIOContext** pb, const char* url, int flags,
+                           AVDictionary** options);
+  static int CloseReference(AVFormatContext* context, AVIOContext* pb);
+
   std::unique_ptr<AvioFile> input_;
+  const ReferencedMedia* media_ = nullptr;
+  std::string folderUrl_;  // what the demuxer puts ahead of a reference's name
+  std::vector<std::unique_ptr<AvioFile>> references_;
+  std::string refused_;  // a name the demuxer asked for that Kestrune did not open for it
   AVFormatContext* context_ = nullptr;
   std::uint64_t size_ = 0;
 };

@@ -37,31 +37,32 @@ ReadProgress Half(const ProgressCallback& progress, int half) {
   };
 }
 
-FlattenResult WriteMovie(const FileSource& source, int destination, std::int64_t reserve,
-                         const ProgressCallback& progress) {
+FlattenResult WriteMovie(const FileSource& source, const ReferencedMedia& media, int destination,
+                         std::int64_t reserve, const ProgressCallback& progress) {
   // The muxer's trailer flushes the output and reports its write errors.
   const AvioFile output(destination, AvioFile::Mode::Write);
-  return RunRemuxPass(source, output.get(), reserve, Half(progress, 1)).outcome;
+  return RunRemuxPass(source, media, output.get(), reserve, Half(progress, 1)).outcome;
 }
 
 }  // namespace
 
-FlattenResult RemuxProbe(const FileSource& source) {
+FlattenResult RemuxProbe(const FileSource& source, const ReferencedMedia& media) {
   SilenceFFmpeg();
   RemuxSource opened;
-  const FlattenResult readable = opened.Open(source);
+  const FlattenResult readable = opened.Open(source, media);
   return readable.ok() ? readable : FlattenResult::Failed(NotReadable(source.path(), readable.message));
 }
 
-FlattenResult Remux(const FileSource& source, int destination, const ProgressCallback& progress) {
+FlattenResult Remux(const FileSource& source, const ReferencedMedia& media, int destination,
+                    const ProgressCallback& progress) {
   SilenceFFmpeg();
   MovieAtomMeter meter;
-  const RemuxPassResult measured = RunRemuxPass(source, meter.io(), 0, Half(progress, 0));
+  const RemuxPassResult measured = RunRemuxPass(source, media, meter.io(), 0, Half(progress, 0));
   if (!measured.outcome.ok()) return Named(source, measured.outcome);
   const std::int64_t reserve = meter.Reserve(measured.packets);
   if (reserve < 0)
     return Named(source, FlattenResult::Failed("its movie atom cannot be placed ahead of its media"));
-  return Named(source, WriteMovie(source, destination, reserve, progress));
+  return Named(source, WriteMovie(source, media, destination, reserve, progress));
 }
 
 }  // namespace platform::movie
