@@ -19,6 +19,7 @@
 #include "platform/movie/io/OpenBeneath.h"
 #include "support/MediaFixtures.h"
 #include "support/ReferenceMovie.h"
+#include "support/TestName.h"
 
 namespace fs = std::filesystem;
 using platform::movie::FlattenResult;
@@ -214,12 +215,7 @@ TEST_P(MovieReferenceRefusal, NamesTheReferenceAndWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(References, MovieReferenceRefusal, ::testing::ValuesIn(RefusedReferences()),
-                         [](const auto& info) {
-                           std::string name;
-                           for (char c : info.param.name)
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+                         [](const auto& info) { return TestName(info.param.name); });
 
 struct Followed {
   std::string name;
@@ -275,12 +271,7 @@ TEST_P(MovieReferenceFlatten, KeepsWhatTheEditsPresent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(References, MovieReferenceFlatten, ::testing::ValuesIn(FollowedMovies()),
-                         [](const auto& info) {
-                           std::string name;
-                           for (char c : info.param.name)
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+                         [](const auto& info) { return TestName(info.param.name); });
 
 // A cut in the middle: two edits join where the media jumps ahead. The movie holds one edit of its own, so
 // frames decoded only as references at the join may show, but it flattens, decodes, keeps every sound
