@@ -230,10 +230,9 @@ std::vector<Followed> FollowedMovies() {
       {"one folder below", "takes/media.mov", Entries({Alias("/Movies/takes/media.mov", 1, 2)}), 4},
       {"trimmed reference", "media.mov", Edited({Alias(kBeside)}, {{0, 2}}), 2},
       {"trimmed inside a group", "media.mov", Edited({Alias(kBeside)}, {{0.5, 1.7}}), 1.7},
-      {"trimmed with two movie atoms",
-       "",
-       {.edits = {{0, 2}}, .withMedia = true, .secondMovieAtom = true},
-       2},
+      {"trimmed with two movie atoms", "", {.edits = {{0, 2}}, .withMedia = true, .secondMovieAtom = true}, 2},
+      {"self-contained with an unused resource entry", "",
+       {.entries = {UrlEntry("", true), ResourceEntry()}, .withMedia = true}, 4},
   };
 }
 
