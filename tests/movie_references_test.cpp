@@ -230,9 +230,14 @@ std::vector<Followed> FollowedMovies() {
       {"one folder below", "takes/media.mov", Entries({Alias("/Movies/takes/media.mov", 1, 2)}), 4},
       {"trimmed reference", "media.mov", Edited({Alias(kBeside)}, {{0, 2}}), 2},
       {"trimmed inside a group", "media.mov", Edited({Alias(kBeside)}, {{0.5, 1.7}}), 1.7},
-      {"trimmed with two movie atoms", "", {.edits = {{0, 2}}, .withMedia = true, .secondMovieAtom = true}, 2},
-      {"self-contained with an unused resource entry", "",
-       {.entries = {UrlEntry("", true), ResourceEntry()}, .withMedia = true}, 4},
+      {"trimmed with two movie atoms",
+       "",
+       {.edits = {{0, 2}}, .withMedia = true, .secondMovieAtom = true},
+       2},
+      {"self-contained with an unused resource entry",
+       "",
+       {.entries = {UrlEntry("", true), ResourceEntry()}, .withMedia = true},
+       4},
   };
 }
 
@@ -299,6 +304,28 @@ TEST(MovieReferenceNames, ARelativeNameFindsTheMediaBesideIt) {
   fs::current_path(previous);
   ASSERT_TRUE(flattened.ok()) << flattened.message;
   EXPECT_EQ(StreamHash(dir / "media.mov", "0:v"), StreamHash(dir / "flat.mov", "0:v"));
+}
+
+// The progress counts the media read from the referenced file, not only the small movie that names it.
+TEST(MovieReferenceProgress, CountsTheMediaItRefersTo) {
+  TempDir dir;
+  MakeMedia(dir / "media.mov");
+  WriteReferenceMovie(dir / "media.mov", dir / "clip.mov");
+  const std::uint64_t size = fs::file_size(dir / "media.mov") + fs::file_size(dir / "clip.mov");
+  const auto opened = Movie::Open(dir / "clip.mov");
+  ASSERT_TRUE(opened.value) << opened.error;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+  ASSERT_TRUE(opened.value
+                  ->FlattenTo(dir / "flat.mov",
+                              [&](std::uint64_t done, std::uint64_t total) {
+                                calls.emplace_back(done, total);
+                                return true;
+                              })
+                  .ok());
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(2 * size, calls.back().second);
+  EXPECT_GT(calls.back().first, 2 * size * 9 / 10);
+  EXPECT_LT(calls.front().first, size / 10);
 }
 
 // The media is checked for changes like the movie itself: rewritten in place while the flatten runs, with

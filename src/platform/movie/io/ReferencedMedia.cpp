@@ -67,6 +67,12 @@ const FileSource* ReferencedMedia::Find(const std::string& name) const {
   return nullptr;
 }
 
+std::uint64_t ReferencedMedia::Size() const {
+  std::uint64_t size = 0;
+  for (const File& file : files_) size += file.source.Size();
+  return size;
+}
+
 const FileSource* ReferencedMedia::Changed() const {
   for (const File& file : files_)
     if (FileStamp::Of(file.source.fd()) != file.opened) return &file.source;

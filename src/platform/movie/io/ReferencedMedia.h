@@ -26,6 +26,7 @@ class ReferencedMedia {
   const FileSource* Find(const std::string& name) const;
   // The first file changed since it was opened, or none.
   const FileSource* Changed() const;
+  std::uint64_t Size() const;  // of all the files together
 
  private:
   struct File {

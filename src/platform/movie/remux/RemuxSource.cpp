@@ -1,5 +1,8 @@
 #include "platform/movie/remux/RemuxSource.h"
 
+#include <algorithm>
+#include <map>
+
 #include "platform/movie/UserText.h"
 #include "platform/movie/remux/RemuxText.h"
 #include "platform/movie/remux/TagFrameShield.h"
@@ -16,8 +19,8 @@ RemuxSource::~RemuxSource() {
 }
 
 FlattenResult RemuxSource::Open(const FileSource& file, const ReferencedMedia& media) {
-  size_ = file.Size();
-  if (size_ == 0) return FlattenResult::Failed("the file is empty");
+  if (file.Size() == 0) return FlattenResult::Failed("the file is empty");
+  size_ = file.Size() + media.Size();
   input_ = std::make_unique<AvioFile>(file.fd(), AvioFile::Mode::Read, ShieldLargeTagFrames(file));
   if (!(context_ = avformat_alloc_context())) return FlattenResult::Failed(AvErrorReason(AVERROR(ENOMEM)));
   context_->pb = input_->get();
@@ -61,20 +64,34 @@ int RemuxSource::OpenReference(AVFormatContext* context, AVIOContext** pb, const
     return AVERROR(EPERM);
   }
   try {
-    self.references_.push_back(std::make_unique<AvioFile>(file->fd(), AvioFile::Mode::Read));
+    self.references_.push_back({file, std::make_unique<AvioFile>(file->fd(), AvioFile::Mode::Read)});
   } catch (const std::bad_alloc&) {
     return AVERROR(ENOMEM);
   }
-  *pb = self.references_.back()->get();
+  *pb = self.references_.back().reader->get();
   return 0;
 }
 
 // The files stay open for the whole flatten; what reads them goes with this object.
 int RemuxSource::CloseReference(AVFormatContext*, AVIOContext*) { return 0; }
 
-std::uint64_t RemuxSource::position() const {
-  const int64_t at = context_ && context_->pb ? avio_tell(context_->pb) : 0;
+namespace {
+
+std::uint64_t Read(AVIOContext* io) {
+  const int64_t at = io ? avio_tell(io) : 0;
   return at > 0 ? static_cast<std::uint64_t>(at) : 0;
+}
+
+}  // namespace
+
+// The tracks of one referenced file read it side by side: the one furthest on tells how far it is read.
+std::uint64_t RemuxSource::position() const {
+  std::map<const FileSource*, std::uint64_t> furthest;
+  for (const Reference& reference : references_)
+    furthest[reference.file] = std::max(furthest[reference.file], Read(reference.reader->get()));
+  std::uint64_t read = Read(context_ ? context_->pb : nullptr);
+  for (const auto& [file, at] : furthest) read += at;
+  return read;
 }
 
 }  // namespace platform::movie

@@ -29,8 +29,8 @@ class RemuxSource {
   FlattenResult Open(const FileSource& file, const ReferencedMedia& media);
 
   AVFormatContext* context() const { return context_; }
-  std::uint64_t size() const { return size_; }
-  std::uint64_t position() const;  // bytes of the source read so far
+  std::uint64_t size() const { return size_; }  // of the source and the media it refers to
+  std::uint64_t position() const;               // bytes of them read so far
 
  private:
   static int OpenReference(AVFormatContext* context, AVIOContext** pb, const char* url, int flags,
@@ -40,7 +40,11 @@ class RemuxSource {
   std::unique_ptr<AvioFile> input_;
   const ReferencedMedia* media_ = nullptr;
   std::string folderUrl_;  // what the demuxer puts ahead of a reference's name
-  std::vector<std::unique_ptr<AvioFile>> references_;
+  struct Reference {
+    const FileSource* file;
+    std::unique_ptr<AvioFile> reader;  // one for each track that reads the file
+  };
+  std::vector<Reference> references_;
   std::string refused_;  // a name the demuxer asked for that Kestrune did not open for it
   AVFormatContext* context_ = nullptr;
   std::uint64_t size_ = 0;
