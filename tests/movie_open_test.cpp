@@ -182,17 +182,12 @@ TEST(MovieOpen, PathFollowsTheContentsNotTheName) {
   };
   const std::vector<std::string> tone{"-f", "lavfi", "-i", "sine=d=1"};
   MakeTestMovie(dir / "fragmented.mp4", {"-movflags", "+frag_keyframe+empty_moov"});
-  WriteFile(dir / "external data.mov", [] {
-    std::string b = Movies().moovAtEnd;
-    return b.replace(AtomAt(b, "url ") + 11, 1, U8(0));  // the entry no longer says "this file"
-  }());
   WriteFile(dir / "movie named.wav", Movies().moovAtEnd);
   const std::vector<std::pair<fs::path, Movie::Path>> cases{
       {make("tone.wav", tone), Movie::Path::Remux},
       {make("tone.mp3", tone), Movie::Path::Remux},
       {make("wav named.mov", {"-f", "lavfi", "-i", "sine=d=1", "-f", "wav"}), Movie::Path::Remux},
       {dir / "fragmented.mp4", Movie::Path::Remux},
-      {dir / "external data.mov", Movie::Path::Remux},
       {dir / "movie named.wav", Movie::Path::Relocation},
   };
   for (const auto& [file, path] : cases) {
@@ -210,6 +205,11 @@ TEST(MovieOpen, AtomsThatRelocationCannotMoveGoToTheRemux) {
       {WithType(Movies().moovAtEnd, "mvhd", "cmov"), "compressed"},
       {WithType(Movies().moovAtEnd, "stss", "saio"), "'saio'"},
       {WithType(Movies().moovAtEnd, "udta", "mvex"), "fragmented"},
+      {[] {
+         std::string b = Movies().moovAtEnd;
+         return b.replace(AtomAt(b, "url ") + 11, 1, U8(0));  // the entry no longer says "this file"
+       }(),
+       "outside the file"},
   };
   for (const auto& [bytes, reason] : cases) {
     SCOPED_TRACE(reason);

@@ -22,7 +22,6 @@
 #include "support/AtomSurgery.h"
 #include "support/ChildProcess.h"
 #include "support/MediaFixtures.h"
-#include "support/ReferenceMovie.h"
 
 extern "C" {
 #include <libavformat/avio.h>
@@ -49,18 +48,21 @@ FileSource Source(const fs::path& file) {
   return FileSource(UniqueFd(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), file, fs::file_size(file));
 }
 
+// Reference movies are opened through Movie, which finds their media; these sources have none.
+const platform::movie::ReferencedMedia kNoMedia;
+
 std::string RemuxProbe(const fs::path& source) {
   platform::movie::TagShield shield;
-  return platform::movie::RemuxProbe(Source(source), shield).message;
+  return platform::movie::RemuxProbe(Source(source), kNoMedia, shield).message;
 }
 
 // As a flatten does it: the probe's view of the file serves both runs.
 FlattenResult Remux(const fs::path& source, const fs::path& destination, const ProgressCallback& progress) {
   const FileSource file = Source(source);
   platform::movie::TagShield shield;
-  if (FlattenResult probed = platform::movie::RemuxProbe(file, shield); !probed.ok()) return probed;
+  if (FlattenResult probed = platform::movie::RemuxProbe(file, kNoMedia, shield); !probed.ok()) return probed;
   const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  return platform::movie::Remux(file, shield, output.get(), progress);
+  return platform::movie::Remux(file, kNoMedia, shield, output.get(), progress);
 }
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
@@ -85,7 +87,7 @@ enum class Audio { Packets, Samples };
 struct Fixture {
   std::string name;
   Audio audio;
-  // Writes the source; returns the file that ffmpeg reads as its equal (itself but for a reference movie).
+  // Writes the source; returns the file that ffmpeg reads as its equal.
   std::function<fs::path(const TempDir&, const fs::path&)> make;
 };
 
@@ -143,12 +145,6 @@ std::vector<Fixture> Fixtures() {
                   "+frag_keyframe+empty_moov"}})),
       Tagged("prores timecode chapters.mov", Audio::Samples, {kPicture, kStereoTone},
              {"-c:v", "prores_ks", "-profile:v", "0", "-c:a", "pcm_s24le", "-timecode", "01:00:00:00"}),
-      {"reference.mov", Audio::Packets,
-       [](const TempDir& dir, const fs::path& file) {
-         Ffmpeg(Join({kPicture, kTone, {"-c:v", "libx264", "-c:a", "aac", (dir / "media.mov").string()}}));
-         testsupport::WriteReferenceMovie(dir / "media.mov", file);
-         return dir / "media.mov";
-       }},
   };
 }
 
@@ -335,13 +331,6 @@ std::vector<BadInput> BadInputs() {
          for (const int sample : {8, 9, 13, 14}) Damage(file, "stsz", 16 + 4 * sample, std::string(4, '\0'));
        },
        "only 34 of the 38 packets of its video could be read (its data is damaged)"},
-      {"orphan reference.mov",
-       [](const TempDir& dir, const fs::path& file) {
-         Ffmpeg(Join({kPicture, {"-c:v", "libx264", (dir / "media.mov").string()}}));
-         testsupport::WriteReferenceMovie(dir / "media.mov", file);
-         fs::remove(dir / "media.mov");
-       },
-       "some of its media is missing"},
       {"flash.flv",
        [](const TempDir&, const fs::path& file) {
          Ffmpeg(Join({kPicture, {"-c:v", "flv", file.string()}}));

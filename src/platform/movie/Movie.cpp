@@ -9,6 +9,8 @@
 #include "platform/movie/UserText.h"
 #include "platform/movie/io/Destination.h"
 #include "platform/movie/io/SaveFailure.h"
+#include "platform/movie/io/FileStamp.h"
+#include "platform/movie/io/ReferencedMedia.h"
 #include "platform/movie/relocate/BlockSharing.h"
 #include "platform/movie/relocate/ProgressMeter.h"
 #include "platform/movie/relocate/Relocator.h"
@@ -18,13 +20,16 @@ namespace platform::movie {
 
 struct Movie::State {
   State(const std::filesystem::path& source, UniqueFd fd, const struct stat& status)
-      : path(source), file(std::move(fd), source, std::uint64_t(status.st_size)), opened(status) {}
+      : path(source),
+        file(std::move(fd), source, std::uint64_t(status.st_size)),
+        opened(FileStamp::Of(status)) {}
   std::filesystem::path path;
   FileSource file;
-  struct stat opened;
+  FileStamp opened;
   Movie::Path route = Movie::Path::Relocation;
   RelocationSource atoms;
-  TagShield shield;  // found once, for both runs of the remux
+  TagShield shield;       // found once, for both runs of the remux
+  ReferencedMedia media;  // the files a reference movie keeps its media in
 };
 
 Movie::Movie(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -32,7 +37,11 @@ Movie::~Movie() = default;
 
 Movie::Path Movie::path() const { return state_->route; }
 
-OpenResult Movie::Open(const std::filesystem::path& source, const ProgressCallback& progress) {
+OpenResult Movie::Open(const std::filesystem::path& name, const ProgressCallback& progress) {
+  // A reference movie's media is found beside it, so its folder must not depend on the working folder.
+  std::error_code unknown;
+  std::filesystem::path source = std::filesystem::absolute(name, unknown);
+  if (unknown) source = name;
   // Without O_NONBLOCK a named pipe would wait here for a writer; a regular file reads as usual without it.
   UniqueFd fd(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat opened {};
@@ -47,7 +56,12 @@ OpenResult Movie::Open(const std::filesystem::path& source, const ProgressCallba
     if (probe.path == ProbeResult::Path::Remux) {
       // The remux reads the file itself: the probe's copy of the movie atom would only be held through it.
       probe.source = {};
-      const FlattenResult readable = RemuxProbe(state->file, state->shield, progress);
+      if (!probe.references.refusal.empty())
+        return {nullptr, Quoted(source) + " " + probe.references.refusal + "."};
+      OpenedMedia media = ReferencedMedia::Open(source, probe.references.names);
+      if (!media.value) return {nullptr, media.error};
+      state->media = std::move(*media.value);
+      const FlattenResult readable = RemuxProbe(state->file, state->media, state->shield, progress);
       if (readable.status == FlattenResult::Status::Cancelled) return {nullptr, ""};
       if (!readable.ok()) return {nullptr, readable.message};
       state->route = Path::Remux;
@@ -84,7 +98,7 @@ FlattenResult Movie::FlattenTo(const SaveTarget& target, const ProgressCallback&
         CouldNotSave(state_->path, target.folderPath, failure.error(), failure.name()));
   } catch (const IoError& error) {
     // A source cut short by another program ends the copy early; that, not the short read, is the cause.
-    return SourceUnchanged() ? FlattenResult::Failed(error.what()) : ChangedWhileFlattened();
+    return Changed() ? ChangedWhileFlattened() : FlattenResult::Failed(error.what());
   } catch (const Cancelled&) {
     return FlattenResult::Cancelled();
   } catch (const std::bad_alloc&) {
@@ -95,37 +109,37 @@ FlattenResult Movie::FlattenTo(const SaveTarget& target, const ProgressCallback&
   }
 }
 
-// Size and both times: a rewrite in place keeps the size, and a file truncated and grown again back to its
-// size keeps neither time.
-bool Movie::SourceUnchanged() const {
-  struct stat now {};
-  const struct stat& opened = state_->opened;
-  return ::fstat(state_->file.fd(), &now) == 0 && now.st_size == opened.st_size &&
-         now.st_mtim.tv_sec == opened.st_mtim.tv_sec && now.st_mtim.tv_nsec == opened.st_mtim.tv_nsec &&
-         now.st_ctim.tv_sec == opened.st_ctim.tv_sec && now.st_ctim.tv_nsec == opened.st_ctim.tv_nsec;
+const FileSource* Movie::Changed() const {
+  if (FileStamp::Of(state_->file.fd()) != state_->opened) return &state_->file;
+  return state_->media.Changed();
+}
+
+std::string Movie::ChangedName(const FileSource& file) const {
+  if (&file == &state_->file) return Quoted(state_->path);
+  return Quoted(file.path()) + ", which " + Quoted(state_->path) + " refers to,";
 }
 
 FlattenResult Movie::ChangedWhileFlattened() const {
   return FlattenResult::Failed(
-      Quoted(state_->path) +
+      ChangedName(*Changed()) +
       " was changed by another program while it was being flattened; nothing was saved.");
 }
 
 FlattenResult Movie::Write(const SaveTarget& target, const ProgressCallback& progress, FileId* saved) const {
-  if (!SourceUnchanged())
-    return FlattenResult::Failed(Quoted(state_->path) + " has changed since it was opened; open it again.");
+  if (const FileSource* changed = Changed())
+    return FlattenResult::Failed(ChangedName(*changed) + " has changed since it was opened; open it again.");
   Destination output(target.folder, target.name);
   const std::filesystem::path destination = target.folderPath / target.name;
   if (state_->route == Path::Remux) {
-    FlattenResult result = Remux(state_->file, state_->shield, output.fd(), progress);
-    if (result.status == FlattenResult::Status::Failed && !SourceUnchanged()) return ChangedWhileFlattened();
+    FlattenResult result = Remux(state_->file, state_->media, state_->shield, output.fd(), progress);
+    if (result.status == FlattenResult::Status::Failed && Changed()) return ChangedWhileFlattened();
     if (!result.ok()) return result;
   } else {
     Relocator(state_->file, state_->atoms)
         .WriteTo(output.fd(), destination, SharedBlockSize(state_->file.fd(), output.fd()), progress);
   }
   // What was copied may mix old and new bytes of the source.
-  if (!SourceUnchanged()) return ChangedWhileFlattened();
+  if (Changed()) return ChangedWhileFlattened();
   output.Commit();
   if (saved) *saved = output.file();
   return FlattenResult::Done();

@@ -7,6 +7,7 @@
 
 #include "platform/movie/FlattenResult.h"
 #include "platform/movie/io/FileId.h"
+#include "platform/movie/io/ByteSource.h"
 
 namespace platform::movie {
 
@@ -43,7 +44,9 @@ class Movie {
   struct State;
   explicit Movie(std::unique_ptr<State> state);
   FlattenResult Write(const SaveTarget& target, const ProgressCallback& progress, FileId* saved) const;
-  bool SourceUnchanged() const;
+  // The source, or a file it refers to, that has changed since it was opened; none when all are as they were.
+  const FileSource* Changed() const;
+  std::string ChangedName(const FileSource& file) const;
   FlattenResult ChangedWhileFlattened() const;
 
   std::unique_ptr<State> state_;

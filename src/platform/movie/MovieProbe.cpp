@@ -187,6 +187,7 @@ class Prober {
   std::optional<Verdict> CheckMovie() {
     RelocationSource& s = result_.source;
     std::unique_ptr<Atom> movie = Load(s.moov);
+    result_.references = FindMediaReferences(*movie);
     if (std::optional<std::string> why = Unrelocatable(*movie)) return Verdict{Path::Remux, *why};
     const SourceRuns runs(s.atoms, s.moov, s.ftyp);
     if (auto verdict = CheckChunks(static_cast<ContainerAtom&>(*movie), runs)) return verdict;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/movie/MediaReferences.h"
 #include "platform/movie/io/ByteSource.h"
 #include "platform/movie/relocate/RelocationSource.h"
 
@@ -19,6 +20,7 @@ struct ProbeResult {
   Path path = Path::Refuse;
   std::string reason;  // why not relocation; for Refuse a clause for the user
   RelocationSource source;
+  MediaReferences references;  // what a reference movie's tracks read, when its movie atom could be read
 };
 
 // Never throws AtomError (that is a Refuse); throws IoError when the source cannot be read.

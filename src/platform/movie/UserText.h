@@ -7,6 +7,8 @@
 namespace platform::movie {
 
 std::string Quoted(const std::filesystem::path& file);
+// Any text in curly quotes, as it is: a reference's name, a location.
+std::string InQuotes(const std::string& text);
 // "“clip.mov” is not a movie or audio file Kestrune can read: " followed by the reason and a full stop.
 std::string NotReadable(const std::filesystem::path& file, const std::string& reason);
 // strerror's text for an errno value, e.g. "No space left on device".

@@ -9,6 +9,7 @@
 #include "platform/movie/atoms/DrefAtom.h"
 #include "platform/movie/atoms/IlocAtom.h"
 #include "platform/movie/atoms/StscAtom.h"
+#include "platform/movie/atoms/StsdAtom.h"
 #include "platform/movie/atoms/StszAtom.h"
 #include "platform/movie/atoms/Stz2Atom.h"
 
@@ -37,6 +38,8 @@ std::unique_ptr<Atom> AtomReader::Read(const AtomBytes& atom, int depth) {
       return std::make_unique<Stz2Atom>(atom);
     case dref:
       return std::make_unique<DrefAtom>(atom);
+    case stsd:
+      return std::make_unique<StsdAtom>(atom);
     case iloc:
       return std::make_unique<IlocAtom>(atom);
     default:

@@ -26,7 +26,8 @@ inline constexpr FourCC ftyp = MakeFourCC("ftyp"), moov = MakeFourCC("moov"), md
                         edts = MakeFourCC("edts"), mvex = MakeFourCC("mvex"), cmov = MakeFourCC("cmov"),
                         stco = MakeFourCC("stco"), co64 = MakeFourCC("co64"), stsc = MakeFourCC("stsc"),
                         stsz = MakeFourCC("stsz"), stz2 = MakeFourCC("stz2"), dref = MakeFourCC("dref"),
-                        iloc = MakeFourCC("iloc"), saio = MakeFourCC("saio"), hdlr = MakeFourCC("hdlr");
+                        iloc = MakeFourCC("iloc"), saio = MakeFourCC("saio"), hdlr = MakeFourCC("hdlr"),
+                        stsd = MakeFourCC("stsd");
 }  // namespace fourcc
 
 }  // namespace platform::movie

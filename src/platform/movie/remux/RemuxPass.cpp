@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/movie/remux/EditedPackets.h"
 #include "platform/movie/remux/GaplessTrim.h"
 #include "platform/movie/remux/MovWriter.h"
 #include "platform/movie/remux/PcmDecoder.h"
@@ -32,20 +33,22 @@ struct Track {
   int output = -1;  // the movie's track, or -1 when the stream is left out
   std::unique_ptr<PcmDecoder> decoder;
   std::unique_ptr<GaplessTrim> trim;
+  EditedPackets edits;
   StreamCoverage coverage;
   std::uint64_t read = 0;     // source packets
   std::uint64_t written = 0;  // packets the muxer stores: it drops empty ones without a word
 };
 
-// The samples a QuickTime or ISO file's tables list; the demuxer skips those it cannot read without a word.
-// Sound in samples of one size is read in chunks, so its count says nothing of packets; other demuxers count
-// sound frames here, or nothing.
+// The packets a QuickTime or ISO file's tables list within its edits, as the demuxer's index holds them once
+// it applied the edit lists; the demuxer skips those it cannot read without a word. Sound in samples of one
+// size is read in chunks, so its count says nothing of packets; other demuxers count sound frames here, or
+// nothing.
 std::uint64_t ListedPackets(const AVFormatContext& source, const AVStream& stream, const Track& track) {
   const AVCodecParameters& codec = *stream.codecpar;
   if (std::string(source.iformat->name).rfind("mov,", 0) != 0 || stream.nb_frames <= 0) return 0;
   if (codec.codec_type == AVMEDIA_TYPE_AUDIO && (track.decoder || av_get_bits_per_sample(codec.codec_id) > 0))
     return 0;
-  return std::uint64_t(stream.nb_frames);
+  return std::uint64_t(std::max(0, avformat_index_get_entries_count(&stream)));
 }
 
 std::string KindOf(const AVStream& stream) {
@@ -64,8 +67,9 @@ class Pass {
   Pass(AVIOContext* output, const ReadProgress& progress) : writer_(output), progress_(progress) {}
   ~Pass() { av_packet_free(&packet_); }
 
-  RemuxPassResult Run(const FileSource& source, const TagShield& shield, std::int64_t movieAtomReserve) {
-    FlattenResult outcome = Prepare(source, shield);
+  RemuxPassResult Run(const FileSource& source, const ReferencedMedia& media, const TagShield& shield,
+                      std::int64_t movieAtomReserve) {
+    FlattenResult outcome = Prepare(source, media, shield);
     if (outcome.ok()) outcome = Begin(movieAtomReserve);
     if (outcome.ok()) outcome = Transfer();
     if (outcome.ok()) outcome = CheckComplete();
@@ -84,9 +88,9 @@ class Pass {
     return !progress_ || progress_(reported_, source_.size());
   }
 
-  FlattenResult Prepare(const FileSource& file, const TagShield& shield) {
+  FlattenResult Prepare(const FileSource& file, const ReferencedMedia& media, const TagShield& shield) {
     FlattenResult opened =
-        source_.Open(file, shield, [this](std::uint64_t position) { return Report(position); });
+        source_.Open(file, media, shield, [this](std::uint64_t position) { return Report(position); });
     if (!opened.ok()) return opened;
     const AVFormatContext& in = *source_.context();
     if (std::string(in.iformat->name) == "wav" && WaveDataCutShort(file))
@@ -115,8 +119,10 @@ class Pass {
       parameters = &track.decoder->parameters();
       timeBase = {1, parameters->sample_rate};
     }
-    if (plan.action == Action::Copy && parameters->codec_type == AVMEDIA_TYPE_AUDIO)
+    if (plan.action == Action::Copy && parameters->codec_type == AVMEDIA_TYPE_AUDIO) {
       track.trim = std::make_unique<GaplessTrim>(stream);
+      track.edits = EditedPackets(true);
+    }
     track.output = writer_.AddStream(stream, *parameters, timeBase);
     return track.output >= 0 ? FlattenResult::Done() : Failed("the movie could not be started", track.output);
   }
@@ -156,7 +162,8 @@ class Pass {
       return code >= 0 ? FlattenResult::Done() : Failed("its sound could not be decoded", code);
     }
     if (track.trim) track.trim->Apply(*packet_);
-    const int code = Written(packet_, track);
+    const int code =
+        track.edits.Add(packet_, [this, &track](AVPacket* packet) { return Written(packet, track); });
     return code >= 0 ? FlattenResult::Done() : Failed("writing the movie failed", code);
   }
 
@@ -186,7 +193,7 @@ class Pass {
       if (track.written == 0 && stream.codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE)
         return FlattenResult::Failed(kNothingRead);
       const std::uint64_t listed = std::max<std::uint64_t>(track.read, ListedPackets(in, stream, track));
-      const std::uint64_t kept = track.decoder ? track.read : track.written;
+      const std::uint64_t kept = track.decoder ? track.read : track.written + track.edits.left();
       if (kept < listed)
         return FlattenResult::Failed("only " + std::to_string(kept) + " of the " + std::to_string(listed) +
                                      " packets of its " + KindOf(stream) +
@@ -212,9 +219,9 @@ class Pass {
 
 }  // namespace
 
-RemuxPassResult RunRemuxPass(const FileSource& source, const TagShield& shield, AVIOContext* output,
-                             std::int64_t movieAtomReserve, const ReadProgress& progress) {
-  return Pass(output, progress).Run(source, shield, movieAtomReserve);
+RemuxPassResult RunRemuxPass(const FileSource& source, const ReferencedMedia& media, const TagShield& shield,
+                             AVIOContext* output, std::int64_t movieAtomReserve, const ReadProgress& progress) {
+  return Pass(output, progress).Run(source, media, shield, movieAtomReserve);
 }
 
 }  // namespace platform::movie

@@ -7,6 +7,7 @@
 #include "platform/movie/FlattenResult.h"
 #include "platform/movie/io/ByteSource.h"
 #include "platform/movie/remux/TagFrameShield.h"
+#include "platform/movie/io/ReferencedMedia.h"
 
 struct AVIOContext;
 
@@ -20,7 +21,8 @@ struct RemuxPassResult {
 // Returns false to cancel; called with bytes read of the source's size.
 using ReadProgress = std::function<bool(std::uint64_t read, std::uint64_t size)>;
 
-RemuxPassResult RunRemuxPass(const FileSource& source, const TagShield& shield, AVIOContext* output,
+RemuxPassResult RunRemuxPass(const FileSource& source, const ReferencedMedia& media, const TagShield& shield,
+                             AVIOContext* output,
                              std::int64_t movieAtomReserve, const ReadProgress& progress);
 
 }  // namespace platform::movie

@@ -1,5 +1,9 @@
 #include "platform/movie/remux/RemuxSource.h"
 
+#include <algorithm>
+#include <map>
+
+#include "platform/movie/UserText.h"
 #include "platform/movie/remux/HeaderClaims.h"
 #include "platform/movie/remux/RemuxText.h"
 #include "platform/movie/remux/TagFrameShield.h"
@@ -15,11 +19,15 @@ constexpr const char* kUnknownFormat = "its contents match no movie or audio for
 
 }  // namespace
 
-RemuxSource::~RemuxSource() { avformat_close_input(&context_); }
+RemuxSource::~RemuxSource() {
+  avformat_close_input(&context_);
+  references_.clear();
+}
 
-FlattenResult RemuxSource::Open(const FileSource& file, const TagShield& shield, AvioFile::ReadCheck check) {
-  size_ = file.Size();
-  if (size_ == 0) return FlattenResult::Failed("the file is empty");
+FlattenResult RemuxSource::Open(const FileSource& file, const ReferencedMedia& media, const TagShield& shield,
+                               AvioFile::ReadCheck check) {
+  if (file.Size() == 0) return FlattenResult::Failed("the file is empty");
+  size_ = file.Size() + media.Size();
   if (!shield.refusal.empty()) return FlattenResult::Failed(shield.refusal);
   if (std::optional<std::string> why = ImpossibleClaim(file)) return FlattenResult::Failed(*why);
   input_ = std::make_unique<AvioFile>(file.fd(), AvioFile::Mode::Read, shield.view,
@@ -30,7 +38,14 @@ FlattenResult RemuxSource::Open(const FileSource& file, const TagShield& shield,
   if (!(context_ = avformat_alloc_context())) return FlattenResult::Failed(AvErrorReason(AVERROR(ENOMEM)));
   context_->pb = input_->get();
   context_->flags |= AVFMT_FLAG_CUSTOM_IO;  // the input is ours to free, even before the demuxer opens it
+  context_->opaque = this;
+  context_->io_open = &RemuxSource::OpenReference;
+  context_->io_close2 = &RemuxSource::CloseReference;
+  media_ = &media;
+  // The URL is only the base that a reference movie's names are composed on; the movie itself is read
+  // through the descriptor, and each name through the file opened for it.
   const std::string url = FileUrl(file.path());
+  folderUrl_ = url.substr(0, url.rfind('/') + 1);
   // The format is found apart from reading its headers, so that a known format with damaged headers is
   // not reported as an unknown one. A format found by the file's name alone is no more than a guess.
   const AVInputFormat* format = nullptr;
@@ -38,13 +53,13 @@ FlattenResult RemuxSource::Open(const FileSource& file, const TagShield& shield,
   if (stopped_) return FlattenResult::Cancelled();
   if (score < 0 || !format) return FlattenResult::Failed(kUnknownFormat);
   AVDictionary* options = nullptr;
-  // A reference movie keeps its media in files beside it; the demuxer opens them only when asked to, and
-  // still refuses absolute paths and paths that leave the movie's folder. The URL is only the base that
-  // those names are resolved against: the movie itself is read through the descriptor.
   av_dict_set(&options, "enable_drefs", "1", 0);
   int code = avformat_open_input(&context_, url.c_str(), format, &options);
   av_dict_free(&options);
   if (stopped_) return FlattenResult::Cancelled();
+  if (!refused_.empty())
+    return FlattenResult::Failed("it refers to media in " + InQuotes(refused_) +
+                                 ", which Kestrune does not follow");
   if (code == AVERROR_INVALIDDATA && score <= AVPROBE_SCORE_RETRY)
     return FlattenResult::Failed(kUnknownFormat);
   if (code < 0) return FlattenResult::Failed(AvErrorReason(code));
@@ -64,9 +79,45 @@ FlattenResult RemuxSource::Open(const FileSource& file, const TagShield& shield,
   return FlattenResult::Failed("it holds no sound or pictures");
 }
 
-std::uint64_t RemuxSource::position() const {
-  const int64_t at = context_ && context_->pb ? avio_tell(context_->pb) : 0;
+int RemuxSource::OpenReference(AVFormatContext* context, AVIOContext** pb, const char* url, int flags,
+                               AVDictionary**) {
+  auto& self = *static_cast<RemuxSource*>(context->opaque);
+  std::string name = url;
+  if (name.rfind(self.folderUrl_, 0) == 0) name.erase(0, self.folderUrl_.size());
+  const FileSource* file = (flags & AVIO_FLAG_WRITE) ? nullptr : self.media_->Find(name);
+  if (!file) {
+    if (self.refused_.empty()) self.refused_ = name;
+    return AVERROR(EPERM);
+  }
+  try {
+    self.references_.push_back({file, std::make_unique<AvioFile>(file->fd(), AvioFile::Mode::Read)});
+  } catch (const std::bad_alloc&) {
+    return AVERROR(ENOMEM);
+  }
+  *pb = self.references_.back().reader->get();
+  return 0;
+}
+
+// The files stay open for the whole flatten; what reads them goes with this object.
+int RemuxSource::CloseReference(AVFormatContext*, AVIOContext*) { return 0; }
+
+namespace {
+
+std::uint64_t Read(AVIOContext* io) {
+  const int64_t at = io ? avio_tell(io) : 0;
   return at > 0 ? static_cast<std::uint64_t>(at) : 0;
+}
+
+}  // namespace
+
+// The tracks of one referenced file read it side by side: the one furthest on tells how far it is read.
+std::uint64_t RemuxSource::position() const {
+  std::map<const FileSource*, std::uint64_t> furthest;
+  for (const Reference& reference : references_)
+    furthest[reference.file] = std::max(furthest[reference.file], Read(reference.reader->get()));
+  std::uint64_t read = Read(context_ ? context_->pb : nullptr);
+  for (const auto& [file, at] : furthest) read += at;
+  return read;
 }
 
 }  // namespace platform::movie

@@ -1,15 +1,20 @@
 #pragma once
-// The reading side of a remux: libavformat's demuxer over the source file's open descriptor.
+// The reading side of a remux: libavformat's demuxer over the source file's open descriptor, and over the
+// descriptors of the files a reference movie keeps its media in. The demuxer opens nothing by name.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/movie/FlattenResult.h"
 #include "platform/movie/io/ByteSource.h"
+#include "platform/movie/io/ReferencedMedia.h"
 #include "platform/movie/remux/AvioFile.h"
 #include "platform/movie/remux/TagFrameShield.h"
 
 struct AVFormatContext;
+struct AVIOContext;
+struct AVDictionary;
 
 namespace platform::movie {
 
@@ -21,16 +26,30 @@ class RemuxSource {
   RemuxSource& operator=(const RemuxSource&) = delete;
 
   // Done once the file is open with its streams known, shown to the demuxer as `shield` says; else failed
-  // with why it cannot be read, or cancelled when `check` answered false to a read.
-  FlattenResult Open(const FileSource& file, const TagShield& shield, AvioFile::ReadCheck check = {});
+  // with why it cannot be read, or cancelled when `check` answered false to a read. `media` must outlive
+  // this object.
+  FlattenResult Open(const FileSource& file, const ReferencedMedia& media, const TagShield& shield,
+                     AvioFile::ReadCheck check = {});
   bool stopped() const { return stopped_; }  // by the read check
 
   AVFormatContext* context() const { return context_; }
-  std::uint64_t size() const { return size_; }
-  std::uint64_t position() const;  // bytes of the source read so far
+  std::uint64_t size() const { return size_; }  // of the source and the media it refers to
+  std::uint64_t position() const;               // bytes of them read so far
 
  private:
+  static int OpenReference(AVFormatContext* context, AVIOContext** pb, const char* url, int flags,
+                           AVDictionary** options);
+  static int CloseReference(AVFormatContext* context, AVIOContext* pb);
+
   std::unique_ptr<AvioFile> input_;
+  const ReferencedMedia* media_ = nullptr;
+  std::string folderUrl_;  // what the demuxer puts ahead of a reference's name
+  struct Reference {
+    const FileSource* file;
+    std::unique_ptr<AvioFile> reader;  // one for each track that reads the file
+  };
+  std::vector<Reference> references_;
+  std::string refused_;  // a name the demuxer asked for that Kestrune did not open for it
   AVFormatContext* context_ = nullptr;
   std::uint64_t size_ = 0;
   bool stopped_ = false;

@@ -41,11 +41,12 @@ ReadProgress Half(const ProgressCallback& progress, int half) {
   };
 }
 
-FlattenResult WriteMovie(const FileSource& source, const TagShield& shield, int destination,
-                         std::int64_t reserve, const ProgressCallback& progress) {
+FlattenResult WriteMovie(const FileSource& source, const ReferencedMedia& media, const TagShield& shield,
+                         int destination, std::int64_t reserve, const ProgressCallback& progress) {
   // The muxer's trailer flushes the output and reports its write errors.
   const AvioFile output(destination, AvioFile::Mode::Write);
-  FlattenResult outcome = RunRemuxPass(source, shield, output.get(), reserve, Half(progress, 1)).outcome;
+  FlattenResult outcome =
+      RunRemuxPass(source, media, shield, output.get(), reserve, Half(progress, 1)).outcome;
   // A write that failed is the save folder's trouble, not the source's.
   if (output.get()->error < 0) throw SaveFailure(AVUNERROR(output.get()->error));
   return outcome;
@@ -53,7 +54,8 @@ FlattenResult WriteMovie(const FileSource& source, const TagShield& shield, int 
 
 }  // namespace
 
-FlattenResult RemuxProbe(const FileSource& source, TagShield& shield, const ProgressCallback& progress) {
+FlattenResult RemuxProbe(const FileSource& source, const ReferencedMedia& media, TagShield& shield,
+                         const ProgressCallback& progress) {
   SilenceFFmpeg();
   try {
     shield = ShieldTags(source, progress);
@@ -61,22 +63,23 @@ FlattenResult RemuxProbe(const FileSource& source, TagShield& shield, const Prog
     return FlattenResult::Cancelled();
   }
   RemuxSource opened;
-  const FlattenResult readable = opened.Open(
-      source, shield, [&](std::uint64_t position) { return !progress || progress(position, source.Size()); });
+  const FlattenResult readable = opened.Open(source, media, shield, [&](std::uint64_t position) {
+    return !progress || progress(position, source.Size());
+  });
   if (readable.status != FlattenResult::Status::Failed) return readable;
   return FlattenResult::Failed(NotReadable(source.path(), readable.message));
 }
 
-FlattenResult Remux(const FileSource& source, const TagShield& shield, int destination,
-                    const ProgressCallback& progress) {
+FlattenResult Remux(const FileSource& source, const ReferencedMedia& media, const TagShield& shield,
+                    int destination, const ProgressCallback& progress) {
   SilenceFFmpeg();
   MovieAtomMeter meter;
-  const RemuxPassResult measured = RunRemuxPass(source, shield, meter.io(), 0, Half(progress, 0));
+  const RemuxPassResult measured = RunRemuxPass(source, media, shield, meter.io(), 0, Half(progress, 0));
   if (!measured.outcome.ok()) return Named(source, measured.outcome);
   const std::int64_t reserve = meter.Reserve(measured.packets);
   if (reserve < 0)
     return Named(source, FlattenResult::Failed("its movie atom cannot be placed ahead of its media"));
-  return Named(source, WriteMovie(source, shield, destination, reserve, progress));
+  return Named(source, WriteMovie(source, media, shield, destination, reserve, progress));
 }
 
 }  // namespace platform::movie
