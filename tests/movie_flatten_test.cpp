@@ -31,6 +31,8 @@ class MovieFlatten : public ::testing::Test {
     dir_ = new TempDir;
     MakeTestMovie(*dir_ / "clip.mp4");
     Ffmpeg({"-f", "lavfi", "-i", "sine=d=2", "-c:a", "pcm_s24le", (*dir_ / "tone.wav").string()});
+    // Larger than the remux's write buffer.
+    Ffmpeg({"-f", "lavfi", "-i", "sine=d=10", "-ac", "2", "-c:a", "pcm_s24le", (*dir_ / "long.wav").string()});
   }
   static void TearDownTestSuite() { delete dir_; }
 
@@ -93,23 +95,36 @@ TEST_F(MovieFlatten, CancelLeavesNothingBehind) {
   }
 }
 
+// A file size limit below the movie's size makes writing fail as a full disk would: halfway through the
+// relocator's copy; on the remux path at the last flush of the muxer's buffer (a movie smaller than the
+// buffer) or at a flush while media is still being written (a larger one).
 TEST_F(MovieFlatten, FailedWriteLeavesNothingBehind) {
-  const auto movie = Open("clip.mp4");
-  const fs::path destination = out_ / "temp.mov";
-  // A file size limit below the movie's size makes the copy fail halfway, as a full disk would.
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 20000;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const FlattenResult result = movie->FlattenTo(destination);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  struct Case {
+    std::string source, reason;
+  };
+  const Case cases[] = {
+      {"clip.mp4", "\u201ctemp.mov\u201d: File too large"},
+      {"tone.wav", "the movie could not be finished (the file would be too large for the disk)"},
+      {"long.wav", "writing the movie failed (the file would be too large for the disk)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const auto movie = Open(c.source);
+    const fs::path destination = out_ / "temp.mov";
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 20000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const FlattenResult result = movie->FlattenTo(destination);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
 
-  EXPECT_EQ(FlattenResult::Status::Failed, result.status);
-  EXPECT_NE(std::string::npos, result.message.find("\u201ctemp.mov\u201d: File too large")) << result.message;
-  EXPECT_FALSE(fs::exists(destination));
+    EXPECT_EQ(FlattenResult::Status::Failed, result.status);
+    EXPECT_NE(std::string::npos, result.message.find(c.reason)) << result.message;
+    EXPECT_FALSE(fs::exists(destination));
+  }
 }
 
 TEST_F(MovieFlatten, SourceChangedSinceOpenIsNotFlattened) {

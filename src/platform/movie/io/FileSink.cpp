@@ -1,10 +1,7 @@
 #include "platform/movie/io/FileSink.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/movie/UserText.h"
+#include "platform/movie/io/FileIo.h"
 
 namespace platform::movie {
 namespace {
@@ -14,14 +11,8 @@ constexpr std::size_t kBufferSize = 1 << 20;
 }  // namespace
 
 void WriteAt(int fd, std::uint64_t offset, std::string_view bytes, const std::filesystem::path& path) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), off_t(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      throw IoError("Could not write " + Quoted(path) + ": " + SystemText(n < 0 ? errno : EIO) + ".");
-    bytes.remove_prefix(std::size_t(n));
-    offset += std::uint64_t(n);
-  }
+  if (const int error = WriteAll(fd, offset, bytes))
+    throw IoError("Could not write " + Quoted(path) + ": " + SystemText(error) + ".");
 }
 
 void FileSink::Write(std::string_view bytes) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/movie/UserText.h"
+#include "platform/movie/io/FileIo.h"
 #include "platform/movie/io/FileSink.h"
 
 namespace platform::movie {
@@ -67,9 +68,7 @@ std::uint64_t FileCopier::KernelCopy(std::uint64_t from, std::uint64_t to, std::
 std::uint64_t FileCopier::PlainCopy(std::uint64_t from, std::uint64_t to, std::uint64_t length) {
   buffer_.resize(kBuffer);
   const std::size_t want = std::size_t(std::min<std::uint64_t>(length, kBuffer));
-  ssize_t n;
-  while ((n = ::pread(from_.fd, buffer_.data(), want, off_t(from))) < 0 && errno == EINTR) {
-  }
+  const ssize_t n = ReadSome(from_.fd, from, buffer_.data(), want);
   if (n < 0) throw IoError("Could not read " + Quoted(from_.path) + ": " + SystemText(errno) + ".");
   if (n == 0) SourceEnded();
   WriteAt(to_.fd, to, std::string_view(buffer_.data(), std::size_t(n)), to_.path);

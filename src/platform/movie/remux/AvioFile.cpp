@@ -1,13 +1,15 @@
 #include "platform/movie/remux/AvioFile.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
+
+#include "platform/movie/io/FileIo.h"
 
 extern "C" {
 #include <libavformat/avio.h>
@@ -18,7 +20,13 @@ extern "C" {
 namespace platform::movie {
 namespace {
 
-constexpr int kBufferSize = 1 << 16;
+// As large as the relocator's copies: the muxer's buffer is all that stands between a packet and a system
+// call.
+constexpr int kBufferSize = 1 << 20;
+// A read after a jump takes this much; reading on from there doubles it up to the whole buffer. Demuxers
+// that alternate between the regions of a file's tracks (a fragment's video, then its sound) would throw most
+// of a full buffer away at every jump.
+constexpr int kFirstRead = 1 << 16;
 
 }  // namespace
 
@@ -42,13 +50,14 @@ AvioFile::~AvioFile() {
 
 int AvioFile::Read(void* opaque, std::uint8_t* data, int size) {
   auto& self = *static_cast<AvioFile*>(opaque);
-  ssize_t n;
-  while ((n = ::pread(self.fd_, data, std::size_t(size), self.position_)) < 0 && errno == EINTR) {
-  }
+  self.readLength_ = self.position_ == self.readEnd_ ? std::min(2 * self.readLength_, kBufferSize) : kFirstRead;
+  const int wanted = std::min(size, self.readLength_);
+  const ssize_t n = ReadSome(self.fd_, std::uint64_t(self.position_), data, std::size_t(wanted));
   if (n < 0) return AVERROR(errno);
   if (n == 0) return AVERROR_EOF;
   self.Patch(data, n);
   self.position_ += n;
+  self.readEnd_ = self.position_;
   return int(n);
 }
 
@@ -63,13 +72,9 @@ void AvioFile::Patch(std::uint8_t* data, std::int64_t size) const {
 
 int AvioFile::Write(void* opaque, std::uint8_t* data, int size) {
   auto& self = *static_cast<AvioFile*>(opaque);
-  for (int done = 0; done < size;) {
-    const ssize_t n = ::pwrite(self.fd_, data + done, std::size_t(size - done), self.position_);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return AVERROR(n < 0 ? errno : EIO);
-    done += int(n);
-    self.position_ += n;
-  }
+  const std::string_view bytes(reinterpret_cast<const char*>(data), std::size_t(size));
+  if (const int error = WriteAll(self.fd_, std::uint64_t(self.position_), bytes)) return AVERROR(error);
+  self.position_ += size;
   return size;
 }
 
@@ -94,7 +99,7 @@ std::int64_t AvioFile::Seek(void* opaque, std::int64_t offset, int whence) {
   }
   // The offsets come from the file's own fields, so they may be anything.
   if (__builtin_add_overflow(offset, base, &offset) || offset < 0) return AVERROR(EINVAL);
-  self.position_ = off_t(offset);
+  self.position_ = offset;
   return offset;
 }
 

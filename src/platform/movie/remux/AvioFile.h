@@ -1,8 +1,6 @@
 #pragma once
 // libavformat's I/O over a descriptor that is already open: the remux reads the source and writes the movie
 // through the files opened once, never by name, so a name swapped meanwhile cannot redirect either.
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,7 +36,9 @@ class AvioFile {
 
   int fd_;
   std::vector<BytePatch> patches_;
-  off_t position_ = 0;  // our own, so that readers of one descriptor never move each other
+  std::int64_t position_ = 0;  // our own, so that readers of one descriptor never move each other
+  std::int64_t readEnd_ = -1;  // where the last read ended
+  int readLength_ = 0;         // how much the last read asked for
   AVIOContext* io_ = nullptr;
 };
 

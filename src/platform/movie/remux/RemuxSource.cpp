@@ -8,6 +8,11 @@ extern "C" {
 }
 
 namespace platform::movie {
+namespace {
+
+constexpr int kWavePacketSize = 1 << 16;
+
+}  // namespace
 
 RemuxSource::~RemuxSource() { avformat_close_input(&context_); }
 
@@ -22,6 +27,9 @@ FlattenResult RemuxSource::Open(const FileSource& file) {
   // still refuses absolute paths and paths that leave the movie's folder. The URL is only the base that
   // those names are resolved against: the movie itself is read through the descriptor.
   av_dict_set(&options, "enable_drefs", "1", 0);
+  // The WAV demuxer cuts sound into packets of 4 KiB unless told otherwise, and each packet costs an index
+  // entry that the muxer keeps to the end and a trip through both libraries.
+  av_dict_set_int(&options, "max_size", kWavePacketSize, 0);
   int code = avformat_open_input(&context_, FileUrl(file.path()).c_str(), nullptr, &options);
   av_dict_free(&options);
   if (code == AVERROR_INVALIDDATA)
