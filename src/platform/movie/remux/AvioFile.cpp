@@ -20,21 +20,20 @@ extern "C" {
 namespace platform::movie {
 namespace {
 
-// As large as the relocator's copies: the muxer's buffer is all that stands between a packet and a system
-// call.
-constexpr int kBufferSize = 1 << 20;
-// A read after a jump takes this much; reading on from there doubles it up to the whole buffer. Demuxers
-// that alternate between the regions of a file's tracks (a fragment's video, then its sound) would throw most
-// of a full buffer away at every jump.
-constexpr int kFirstRead = 1 << 16;
+// Writing: as large as the relocator's copies, since the muxer's buffer is all that stands between a packet
+// and a system call. Reading goes through the reader's windows; packets larger than this go straight there.
+constexpr int kWriteBufferSize = 1 << 20;
+constexpr int kReadBufferSize = 1 << 15;
 
 }  // namespace
 
 AvioFile::AvioFile(int fd, Mode mode, std::vector<BytePatch> patches)
     : fd_(fd), patches_(std::move(patches)) {
-  auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+  if (mode == Mode::Read) reader_ = std::make_unique<WindowedReader>(fd);
+  const int size = mode == Mode::Write ? kWriteBufferSize : kReadBufferSize;
+  auto* buffer = static_cast<unsigned char*>(av_malloc(size));
   if (buffer)
-    io_ = avio_alloc_context(buffer, kBufferSize, mode == Mode::Write, this,
+    io_ = avio_alloc_context(buffer, size, mode == Mode::Write, this,
                              mode == Mode::Read ? &AvioFile::Read : nullptr,
                              mode == Mode::Write ? &AvioFile::Write : nullptr, &AvioFile::Seek);
   if (!io_) {
@@ -50,14 +49,11 @@ AvioFile::~AvioFile() {
 
 int AvioFile::Read(void* opaque, std::uint8_t* data, int size) {
   auto& self = *static_cast<AvioFile*>(opaque);
-  self.readLength_ = self.position_ == self.readEnd_ ? std::min(2 * self.readLength_, kBufferSize) : kFirstRead;
-  const int wanted = std::min(size, self.readLength_);
-  const ssize_t n = ReadSome(self.fd_, std::uint64_t(self.position_), data, std::size_t(wanted));
+  const ssize_t n = self.reader_->Read(std::uint64_t(self.position_), data, std::size_t(size));
   if (n < 0) return AVERROR(errno);
   if (n == 0) return AVERROR_EOF;
   self.Patch(data, n);
   self.position_ += n;
-  self.readEnd_ = self.position_;
   return int(n);
 }
 

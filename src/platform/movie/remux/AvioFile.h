@@ -2,8 +2,11 @@
 // libavformat's I/O over a descriptor that is already open: the remux reads the source and writes the movie
 // through the files opened once, never by name, so a name swapped meanwhile cannot redirect either.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/movie/io/WindowedReader.h"
 
 struct AVIOContext;
 
@@ -35,10 +38,9 @@ class AvioFile {
   void Patch(std::uint8_t* data, std::int64_t size) const;
 
   int fd_;
+  std::unique_ptr<WindowedReader> reader_;
   std::vector<BytePatch> patches_;
   std::int64_t position_ = 0;  // our own, so that readers of one descriptor never move each other
-  std::int64_t readEnd_ = -1;  // where the last read ended
-  int readLength_ = 0;         // how much the last read asked for
   AVIOContext* io_ = nullptr;
 };
 
