@@ -18,6 +18,26 @@ runs="${2:-5}"
 mkdir -p "$folder"
 movie="$folder/source.mov"
 
+# repeated OUTPUT BYTES OPTION...: 20 seconds of ffmpeg's testsrc2 and a tone (H.264 and AAC), stream-copied
+# end to end until the whole passes BYTES, written with the output options given.
+repeated() {
+  local out=$1 bytes=$2 size copies
+  shift 2
+  ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=d=20:s=1280x720:r=25 -f lavfi -i sine=d=20 \
+    -c:v libx264 -preset ultrafast -b:v 40M -c:a aac "$folder/part.mov"
+  size=$(stat -c %s "$folder/part.mov")
+  copies=$(((bytes + size - 1) / size))
+  for _ in $(seq "$copies"); do echo "file 'part.mov'"; done >"$folder/parts.txt"
+  ffmpeg -nostdin -v error -y -f concat -safe 0 -i "$folder/parts.txt" -c copy "$@" "$out"
+  rm -f "$folder/part.mov" "$folder/parts.txt"
+}
+
+make_movie() {
+  [ -f "$movie" ] && return
+  echo "Making a movie of at least 1 GiB in $folder ..."
+  repeated "$movie" 1073741824 -f mov
+}
+
 # A WAV file of 16-bit stereo sound at 48 kHz, a little over 1 GB.
 make_wave() {
   [ -f "$folder/source.wav" ] && return
@@ -25,32 +45,11 @@ make_wave() {
   ffmpeg -nostdin -v error -y -f lavfi -i sine=f=440:r=48000:d=5600 -ac 2 -c:a pcm_s16le "$folder/source.wav"
 }
 
-# A fragmented MP4 (a fragment at each key frame) of about 1.1 GB: one part encoded, then stream-copied.
+# A fragmented MP4 (a fragment at each key frame) of about 1.1 GB.
 make_fragmented() {
   [ -f "$folder/source.mp4" ] && return
   echo "Making a fragmented MP4 of about 1.1 GB in $folder ..."
-  ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=d=20:s=1280x720:r=25 -f lavfi -i sine=d=20 \
-    -c:v libx264 -preset ultrafast -b:v 40M -c:a aac "$folder/part.mp4"
-  local size copies
-  size=$(stat -c %s "$folder/part.mp4")
-  copies=$(((1100000000 + size - 1) / size))
-  for _ in $(seq "$copies"); do echo "file 'part.mp4'"; done >"$folder/parts.txt"
-  ffmpeg -nostdin -v error -y -f concat -safe 0 -i "$folder/parts.txt" -c copy -f mp4 \
-    -movflags frag_keyframe+empty_moov+default_base_moof "$folder/source.mp4"
-  rm -f "$folder/part.mp4" "$folder/parts.txt"
-}
-
-make_movie() {
-  [ -f "$movie" ] && return
-  echo "Making a movie of at least 1 GiB in $folder ..."
-  ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=d=20:s=1280x720:r=25 -f lavfi -i sine=d=20 \
-    -c:v libx264 -preset ultrafast -b:v 40M -c:a aac "$folder/part.mov"
-  local size copies
-  size=$(stat -c %s "$folder/part.mov")
-  copies=$(((1073741824 + size - 1) / size))
-  for _ in $(seq "$copies"); do echo "file 'part.mov'"; done >"$folder/parts.txt"
-  ffmpeg -nostdin -v error -y -f concat -safe 0 -i "$folder/parts.txt" -c copy -f mov "$movie"
-  rm -f "$folder/part.mov" "$folder/parts.txt"
+  repeated "$folder/source.mp4" 1100000000 -f mp4 -movflags frag_keyframe+empty_moov+default_base_moof
 }
 
 # The size of the movie atom, from the top-level atoms.

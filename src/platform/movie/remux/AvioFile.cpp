@@ -30,6 +30,7 @@ constexpr int kReadBufferSize = 1 << 15;
 AvioFile::AvioFile(int fd, Mode mode, std::vector<BytePatch> patches)
     : fd_(fd), patches_(std::move(patches)) {
   if (mode == Mode::Read) reader_ = std::make_unique<WindowedReader>(fd);
+  if (mode == Mode::Write) writeBack_ = std::make_unique<WriteBack>(fd);
   const int size = mode == Mode::Write ? kWriteBufferSize : kReadBufferSize;
   auto* buffer = static_cast<unsigned char*>(av_malloc(size));
   if (buffer)
@@ -70,6 +71,7 @@ int AvioFile::Write(void* opaque, std::uint8_t* data, int size) {
   auto& self = *static_cast<AvioFile*>(opaque);
   const std::string_view bytes(reinterpret_cast<const char*>(data), std::size_t(size));
   if (const int error = WriteAll(self.fd_, std::uint64_t(self.position_), bytes)) return AVERROR(error);
+  self.writeBack_->Written(std::uint64_t(self.position_), std::uint64_t(size));
   self.position_ += size;
   return size;
 }

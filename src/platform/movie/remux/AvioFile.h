@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/movie/io/WindowedReader.h"
+#include "platform/movie/io/WriteBack.h"
 
 struct AVIOContext;
 
@@ -38,7 +39,8 @@ class AvioFile {
   void Patch(std::uint8_t* data, std::int64_t size) const;
 
   int fd_;
-  std::unique_ptr<WindowedReader> reader_;
+  std::unique_ptr<WindowedReader> reader_;  // when reading
+  std::unique_ptr<WriteBack> writeBack_;    // when writing
   std::vector<BytePatch> patches_;
   std::int64_t position_ = 0;  // our own, so that readers of one descriptor never move each other
   AVIOContext* io_ = nullptr;
