@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "platform/movie/io/FileIo.h"
+#include "platform/movie/io/WindowedReader.h"
+#include "platform/movie/io/WriteBack.h"
 
 extern "C" {
 #include <libavformat/avio.h>

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/movie/io/WindowedReader.h"
-#include "platform/movie/io/WriteBack.h"
-
 struct AVIOContext;
 
 namespace platform::movie {
+
+class WindowedReader;
+class WriteBack;
 
 // Bytes that a reader is shown in place of the file's own at an offset.
 struct BytePatch {
