@@ -1,6 +1,7 @@
-// libFuzzer target over the atom reader and the probe: any bytes as a source file. When the probe picks
-// relocation, every rewritten atom must also write back byte for byte when nothing moves, and lay out and
-// write at the size the layout promised when everything moves.
+// libFuzzer target over the atom reader, the probe and the remux's walks over headers (their claims, the
+// segment index): any bytes as a source file. When the probe picks relocation, every rewritten atom must
+// also write back byte for byte when nothing moves, and lay out and write at the size the layout promised
+// when everything moves.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -8,6 +9,8 @@
 #include "platform/movie/MovieProbe.h"
 #include "platform/movie/atoms/AtomError.h"
 #include "platform/movie/relocate/RelocationLayout.h"
+#include "platform/movie/remux/HeaderClaims.h"
+#include "platform/movie/remux/SegmentIndex.h"
 
 namespace {
 
@@ -53,6 +56,8 @@ void Relocate(const RelocationSource& source) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const MemorySource source(std::string_view(reinterpret_cast<const char*>(data), size));
+  ImpossibleClaim(source);
+  ReadSegmentIndex(source);
   const ProbeResult probe = ProbeMovie(source);
   if (probe.path == ProbeResult::Path::Relocate) Relocate(probe.source);
   return 0;

@@ -1,12 +1,13 @@
 // The "Action" run end to end in the real main window: real movies made by ffmpeg, the real engine, the
 // modal dialogs answered as a user would, and a stand-in file manager on the session bus.
 #include <QApplication>
-#include <QProgressDialog>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 
 #include "app/App.h"
 #include "app/Menu.h"
@@ -17,18 +18,22 @@
 #include "platform/controls/MenuItem.h"
 #include "platform/controls/StaticText.h"
 #include "platform/controls/Timer.h"
+#include "platform/desktop/ProgressWindow.h"
 #include "platform/desktop/TerminationSignals.h"
 #include "support/AppFixture.h"
 #include "support/DialogAnswers.h"
 #include "support/FakeFileManager.h"
+#include "support/FolderTrouble.h"
 #include "support/MediaFixtures.h"
 #include "support/PrivateSessionBus.h"
+#include "support/ProgressWindowWatch.h"
 #include "support/WorkGate.h"
 #include "windows/WindowAlert.h"
 
 namespace fs = std::filesystem;
 using testsupport::TempDir;
 using At = WorkGate::At;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -44,20 +49,26 @@ class BatchFlattenTest : public AppFixture {
     testsupport::Ffmpeg({"-f", "lavfi", "-i", "testsrc2=d=1:s=160x120:r=10", "-f", "lavfi", "-i", "sine=d=1",
                          "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac",
                          (*clips_ / "clip.mp4").string()});
+    testsupport::Ffmpeg(
+        {"-f", "lavfi", "-i", "sine=d=1", "-c:a", "pcm_s16le", (*clips_ / "tone.wav").string()});
   }
   static void TearDownTestSuite() {
     delete std::exchange(clips_, nullptr);
     delete std::exchange(bus_, nullptr);
   }
+  // The progress window shows at a run's first work, unless a test wants it later.
+  void SetUp() override { platform::SetProgressWindowDelay(0ms); }
 
-  // A copy of the sample movie under that name in the sources folder.
-  fs::path Source(const std::string& name) {
+  // A copy of a sample (the movie, or "tone.wav" for the remux path) under that name in the sources folder.
+  fs::path Source(const std::string& name, const std::string& sample = "clip.mp4") {
     const fs::path path = sources_ / name;
-    fs::copy_file(*clips_ / "clip.mp4", path);
+    fs::copy_file(*clips_ / sample, path);
     return path;
   }
   void List(const fs::path& file) { TheApp().handlefiledrop(platform::GetFolderItem(file.string())); }
-  void ChooseFolderFirst() { Main().DestinationFolder = platform::GetFolderItem(saves_.path().string()); }
+  void ChooseFolderFirst(const fs::path& folder = {}) {
+    Main().DestinationFolder = platform::GetFolderItem((folder.empty() ? saves_.path() : folder).string());
+  }
 
   // Presses "Action" and waits until the run has returned.
   void RunBatch() {
@@ -80,9 +91,7 @@ class BatchFlattenTest : public AppFixture {
       fs::create_directories(folder);
     }
   }
-  static QProgressDialog* Progress() {
-    return qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-  }
+  static QDialog* Progress() { return ProgressWindowWatch::Find(); }
   // The files a flatten is writing or left behind: "temp.mov" and its numbered kin.
   std::vector<std::string> TempFiles() {
     std::vector<std::string> names;
@@ -98,11 +107,16 @@ class BatchFlattenTest : public AppFixture {
     return names;
   }
   std::string Counter() { return Main().Get<platform::StaticText>("StaticText2").Text(); }
-  std::vector<std::string> Saved() {
+  std::vector<std::string> Saved() { return Names(saves_.path()); }
+  static std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(saves_.path())) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
+  }
+  std::string MessageAfterTheNote() {
+    const QStringList messages = answers_.Messages();
+    return messages.size() == 2 ? messages[1].toStdString() : messages.join(" | ").toStdString();
   }
   // The file paths that the file manager was asked to reveal, in order.
   QStringList Revealed() {
@@ -144,9 +158,9 @@ TEST_F(BatchFlattenTest, FolderIsAskedOnlyOnceTheFileWasFoundAndIsKeptForTheNext
   List(Source("holiday.2008.mp4"));
   answers_.folder = QString::fromStdString(saves_.path().string());
   RunBatch();
-  EXPECT_EQ(answers_.seen, (QStringList{QString("message: ") + kDonation,
-                                        QString::fromUtf8("progress: Opening “holiday.2008.mp4”…"), "folder",
-                                        QString::fromUtf8("progress: Flattening “holiday.2008.mp4”…")}));
+  EXPECT_EQ(answers_.seen,
+            (QStringList{QString("message: ") + kDonation,
+                         QString::fromUtf8("progress: Opening “holiday.2008.mp4”…"), "folder"}));
   EXPECT_EQ(Saved(), std::vector<std::string>{"holiday.mov"});
   ExpectFastStartMovie(saves_ / "holiday.mov");
   EXPECT_TRUE(Rows().empty());
@@ -239,16 +253,185 @@ TEST_F(BatchFlattenTest, DamagedFileStopsTheRunWithItsReasonAndKeepsItsRow) {
   ExpectIdle();
 }
 
-TEST_F(BatchFlattenTest, SaveFolderThatIsGoneIsReportedBeforeAnythingIsWritten) {
-  ChooseFolderFirst();
+TEST_F(BatchFlattenTest, ASaveFolderDeletedBetweenRunsBringsTheFolderQuestion) {
+  const fs::path gone = saves_ / "gone";
+  fs::create_directory(gone);
+  ChooseFolderFirst(gone);
+  fs::remove(gone);
   List(Source("clip.mp4"));
-  fs::remove_all(saves_.path());
+  answers_.folder = QString::fromStdString(saves_.path().string());
   RunBatch();
-  const QStringList messages = answers_.Messages();
-  ASSERT_EQ(messages.size(), 2);
-  EXPECT_TRUE(messages[1].contains("no longer exists")) << messages[1].toStdString();
-  EXPECT_EQ(Rows(), std::vector<std::string>{"clip.mp4"});
-  fs::create_directories(saves_.path());
+  EXPECT_EQ(answers_.FolderQuestions(), 1);
+  EXPECT_EQ(answers_.Messages(), QStringList{kDonation});
+  ASSERT_NE(Main().DestinationFolder, nullptr);
+  EXPECT_EQ(Main().DestinationFolder->path(), saves_.path());
+  EXPECT_EQ(Saved(), std::vector<std::string>{"clip.mov"});
+  EXPECT_TRUE(Rows().empty());
+}
+
+// Links that lead nowhere take their names as any entry does: they are neither used nor replaced.
+TEST_F(BatchFlattenTest, LinksThatLeadNowhereKeepTheirNamesAndTheMovieIsSaved) {
+  ChooseFolderFirst();
+  for (const char* name : {"temp.mov", "clip.mov"}) fs::create_symlink(saves_ / "nowhere", saves_ / name);
+  List(Source("clip.mp4"));
+  RunBatch();
+  EXPECT_EQ(answers_.Messages(), QStringList{kDonation});
+  EXPECT_EQ(Saved(), (std::vector<std::string>{"clip 2.mov", "clip.mov", "temp.mov"}));
+  for (const char* name : {"temp.mov", "clip.mov"})
+    EXPECT_EQ(fs::read_symlink(saves_ / name), saves_ / "nowhere");
+  ExpectFastStartMovie(saves_ / "clip 2.mov");
+  EXPECT_TRUE(Rows().empty());
+}
+
+// The flatten and the rename go through the folder opened for the file: a folder moved meanwhile holds the
+// movie under its final name, and a new folder put in its place, with a "temp.mov" of the user's, is not
+// touched.
+TEST_F(BatchFlattenTest, AFolderMovedDuringTheFlattenHoldsTheMovieUnderItsFinalName) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "moved, and a new folder of its name made" : "renamed");
+    StartOver({saves_.path(), sources_});
+    const fs::path out = saves_ / "out", moved = saves_ / "moved";
+    fs::create_directory(out);
+    ChooseFolderFirst(out);
+    List(Source("big.mp4"));
+    std::unique_ptr<WorkGate> gate;
+    gate = std::make_unique<WorkGate>(At::Flattening, "big.mp4", [&] {
+      fs::rename(out, moved);
+      if (replaced) {
+        fs::create_directory(out);
+        testsupport::WriteFile(out / "temp.mov", "the user's own file");
+      }
+      gate->LetGo();
+    });
+    RunBatch();
+    EXPECT_TRUE(gate->Held());
+    EXPECT_EQ(answers_.Messages(), QStringList{kDonation});
+    EXPECT_EQ(Names(moved), std::vector<std::string>{"big.mov"});
+    ExpectFastStartMovie(moved / "big.mov");
+    if (replaced) {
+      EXPECT_EQ(Names(out), std::vector<std::string>{"temp.mov"});
+      EXPECT_EQ(testsupport::ReadFile(out / "temp.mov"), "the user's own file");
+    }
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(Revealed().value(0), QString::fromStdString((moved / "big.mov").string()));
+  }
+}
+
+// Held once the flatten has named its movie "temp.mov", before the run renames it.
+TEST_F(BatchFlattenTest, AWorkingNameThatIsAnotherFileByNowIsLeftAsItIs) {
+  ChooseFolderFirst();
+  List(Source("big.mp4"));
+  std::unique_ptr<WorkGate> gate;
+  gate = std::make_unique<WorkGate>(At::Flattened, "big.mp4", [&] {
+    fs::rename(saves_ / "temp.mov", saves_ / "elsewhere.mov");
+    testsupport::WriteFile(saves_ / "temp.mov", "the user's own file");
+    gate->LetGo();
+  });
+  RunBatch();
+  EXPECT_TRUE(gate->Held());
+  EXPECT_EQ(MessageAfterTheNote(), "\u201ctemp.mov\u201d in \u201c" + saves_.path().filename().string() +
+                                       "\u201d is no longer the movie made from \u201cbig.mp4\u201d, so "
+                                       "Kestrune left it as it is.");
+  EXPECT_EQ(testsupport::ReadFile(saves_ / "temp.mov"), "the user's own file");
+  EXPECT_EQ(Saved(), (std::vector<std::string>{"elsewhere.mov", "temp.mov"}));
+  EXPECT_EQ(Rows(), std::vector<std::string>{"big.mp4"});
+  ExpectIdle();
+}
+
+// Write permission taken from the folder once the movie is "temp.mov": it can be neither renamed nor removed,
+// so the message says where it is and under what name.
+TEST_F(BatchFlattenTest, AMovieThatCanNeitherBeNamedNorRemovedIsReportedWhereItIs) {
+  const fs::path out = saves_ / "out";
+  fs::create_directory(out);
+  ChooseFolderFirst(out);
+  List(Source("big.mp4"));
+  std::optional<PermissionsObeyed> obeyed;
+  std::unique_ptr<WorkGate> gate;
+  gate = std::make_unique<WorkGate>(At::Flattened, "big.mp4", [&] {
+    fs::permissions(out, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    obeyed.emplace();
+    gate->LetGo();
+  });
+  RunBatch();
+  obeyed.reset();
+  fs::permissions(out, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(
+      MessageAfterTheNote(),
+      "\u201cbig.mp4\u201d could not be saved in \u201cout\u201d: there is no permission to write in that "
+      "folder. The movie is left in \u201c" +
+          out.string() + "\u201d as \u201ctemp.mov\u201d.");
+  EXPECT_EQ(Names(out), std::vector<std::string>{"temp.mov"});
+  EXPECT_EQ(Rows(), std::vector<std::string>{"big.mp4"});
+}
+
+// The relocation and the remux path fail alike, naming the source, the save folder and what is wrong; the
+// row stays and nothing is left in the folder.
+TEST_F(BatchFlattenTest, SaveFailuresNameTheSourceTheFolderAndTheReasonOnBothPaths) {
+  std::string skipped;
+  for (const auto& [source, sample] : {std::pair{"big.mp4", "clip.mp4"}, std::pair{"w2.wav", "tone.wav"}}) {
+    for (const char* trouble : {"missing folder", "no permission", "full disk"}) {
+      SCOPED_TRACE(std::string(source) + ", " + trouble);
+      StartOver({saves_.path(), sources_});
+      List(Source(source, sample));
+      const std::string kind = trouble;
+      std::optional<MountedVolume> full;
+      if (kind == "full disk") full.emplace(MountedVolume::Kind::SmallTmpfs, "out", 8);
+      if (full && !full->unavailable().empty()) {
+        skipped += std::string(" ") + source + ": " + full->unavailable() + ";";
+        continue;
+      }
+      const fs::path out = full ? full->path() : saves_ / "out";
+      fs::create_directories(out);
+      ChooseFolderFirst(out);
+      std::optional<PermissionsObeyed> obeyed;
+      if (kind == "no permission") {
+        fs::permissions(out, fs::perms::owner_write, fs::perm_options::remove);
+        obeyed.emplace();
+      }
+      std::unique_ptr<WorkGate> gate;
+      gate = std::make_unique<WorkGate>(At::Flattening, source, [&] {
+        if (kind == "missing folder") fs::remove(out);
+        gate->LetGo();
+      });
+      RunBatch();
+      obeyed.reset();
+      const std::string reason = kind == "missing folder"  ? "that folder does not exist"
+                                 : kind == "no permission" ? "there is no permission to write in that folder"
+                                                           : "there is no space left on the disk";
+      EXPECT_EQ(MessageAfterTheNote(), "\u201c" + std::string(source) +
+                                           "\u201d could not be saved in \u201cout\u201d: " + reason + ".");
+      EXPECT_EQ(Rows(), std::vector<std::string>{source});
+      if (fs::exists(out)) {
+        fs::permissions(out, fs::perms::owner_write, fs::perm_options::add);
+        EXPECT_TRUE(Names(out).empty());
+      }
+    }
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "the full disk was not tried:" << skipped;
+}
+
+// FAT through FUSE refuses unnamed files, renameat2's flags and hard links; both paths still save there.
+// fusefat 0.1a misplaces a write that goes back into a file once it has grown over a few clusters, as the
+// remux's movie atom does, so there the remuxed movie is checked for its name and its whole size only.
+TEST_F(BatchFlattenTest, BothPathsSaveOntoAFatVolumeMountedThroughFuse) {
+  const MountedVolume fat(MountedVolume::Kind::FuseFat, "fat");
+  if (!fat.unavailable().empty()) GTEST_SKIP() << "no FUSE FAT volume here: " << fat.unavailable();
+  ChooseFolderFirst(fat.path());
+  List(Source("clip.mp4"));
+  List(Source("w2.wav", "tone.wav"));
+  RunBatch();
+  EXPECT_EQ(answers_.Messages(), QStringList{kDonation});
+  EXPECT_EQ(Names(fat.path()), (std::vector<std::string>{"clip.mov", "w2.mov"}));
+  ExpectFastStartMovie(fat.path() / "clip.mov");
+  EXPECT_EQ(testsupport::FrameMd5(fat.path() / "clip.mov"), testsupport::FrameMd5(sources_ / "clip.mp4"));
+  EXPECT_TRUE(Rows().empty());
+
+  ChooseFolderFirst();
+  List(sources_ / "w2.wav");
+  RunBatch();
+  ASSERT_EQ(Saved(), std::vector<std::string>{"w2.mov"});
+  EXPECT_EQ(fs::file_size(fat.path() / "w2.mov"), fs::file_size(saves_ / "w2.mov"));
 }
 
 TEST_F(BatchFlattenTest, RowsListedDuringTheRunAreFlattenedInTheSameRun) {
@@ -328,33 +511,125 @@ TEST_F(BatchFlattenTest, WorkLineAndBusyIndicatorTurnWhileAFileIsFlattenedAndSto
   ExpectIdle();
 }
 
+// Cancel while the second movie is written, or in the yield between the first and the second file, when the
+// window follows no work: either way the window goes at once, for good, and the run ends there.
 TEST_F(BatchFlattenTest, CancelInTheMiddleOfThreeKeepsTheFirstAndListsTheOthers) {
   ChooseFolderFirst();
-  for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) List(Source(name));
-  std::vector<std::string> whileWriting;
-  WorkGate gate(At::Flattening, "b.mp4", [&] {
-    whileWriting = TempFiles();
-    Progress()->findChild<QPushButton*>()->click();
-  });
-  RunBatch();
-  EXPECT_TRUE(gate.Held());           // the second movie had begun
-  EXPECT_TRUE(whileWriting.empty());  // and has no name while it is written
-  EXPECT_TRUE(gate.Stopped());
-  EXPECT_EQ(Saved(), std::vector<std::string>{"a.mov"});
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"b.mp4", "c.mp4"}));
-  EXPECT_EQ(Counter(), "Number of movies : 2");
-  EXPECT_EQ(Revealed(), QStringList{QString::fromStdString((saves_ / "a.mov").string())});
-  ExpectIdle();
+  for (const bool betweenFiles : {false, true}) {
+    SCOPED_TRACE(betweenFiles ? "between the files" : "while the second is written");
+    StartOver({saves_.path(), sources_});
+    for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) List(Source(name));
+    ProgressWindowWatch watch;
+    std::vector<std::string> whileWriting;
+    bool goneAtOnce = false;
+    auto cancel = [&] {
+      ProgressWindowWatch::ClickCancel();
+      goneAtOnce = !Progress()->isVisible();
+    };
+    WorkGate gate(At::Flattening, "b.mp4", [&] {
+      whileWriting = TempFiles();
+      if (!betweenFiles) cancel();
+    });
+    auto* model = qobject_cast<QTreeWidget*>(Main().Get<platform::Listbox>("ListBox1").widget())->model();
+    const auto connection = QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] {
+      if (betweenFiles) QTimer::singleShot(0, cancel);  // runs in the yield that follows the first movie
+    });
+    RunBatch();
+    QObject::disconnect(connection);
+    EXPECT_EQ(gate.Held(), !betweenFiles);  // the second movie had begun, or never began
+    EXPECT_TRUE(whileWriting.empty());      // and has no name while it is written
+    if (!betweenFiles) {
+      EXPECT_TRUE(gate.Stopped());
+    }
+    EXPECT_TRUE(goneAtOnce);
+    EXPECT_EQ(watch.shows, 1);
+    EXPECT_EQ(Saved(), std::vector<std::string>{"a.mov"});
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"b.mp4", "c.mp4"}));
+    EXPECT_EQ(Counter(), "Number of movies : 2");
+    EXPECT_EQ(Revealed().last(), QString::fromStdString((saves_ / "a.mov").string()));
+    ExpectIdle();
+  }
 }
 
-TEST_F(BatchFlattenTest, TopFileIsOpenedOffTheGuiThreadUnderTheProgressDialogBeforeTheFolderQuestion) {
+TEST_F(BatchFlattenTest, OneProgressWindowFollowsEveryFileOfTheRunAndGoesWithIt) {
+  ChooseFolderFirst();
+  for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) List(Source(name));
+  ProgressWindowWatch watch;
+  const QObject* atLastFile = nullptr;
+  bool visible = false;
+  double opacity = -1;
+  QString label;
+  std::unique_ptr<WorkGate> gate;
+  gate = std::make_unique<WorkGate>(At::Flattening, "c.mp4", [&] {
+    atLastFile = Progress();
+    visible = Progress()->isVisible();
+    opacity = Progress()->windowOpacity();
+    label = ProgressWindowWatch::Label(Progress());
+    gate->LetGo();
+  });
+  RunBatch();
+  EXPECT_EQ(Saved(), (std::vector<std::string>{"a.mov", "b.mov", "c.mov"}));
+  EXPECT_EQ(watch.shows, 1);
+  EXPECT_EQ(watch.shown, QSet<const QObject*>{atLastFile});
+  EXPECT_TRUE(visible);
+  EXPECT_EQ(label, QString::fromUtf8("Flattening “c.mp4”…"));
+  EXPECT_EQ(Progress(), nullptr);  // gone with the run
+  // It came up transparent and turned opaque only once drawn.
+  EXPECT_EQ(watch.opacityAtShow, 0.0);
+  EXPECT_EQ(watch.opacityAtFirstPaint, 0.0);
+  EXPECT_EQ(opacity, 1.0);
+}
+
+// The user's clicks on the main window while the work runs are dropped, as a modal window would drop them,
+// shown or not: here "Remove" on the second row while the first file is written.
+TEST_F(BatchFlattenTest, NothingShowsForWorkThatEndsBeforeTheDelayAndTheListTakesNoClicksMeanwhile) {
+  platform::SetProgressWindowDelay(1h);
+  ChooseFolderFirst();
+  for (const char* name : {"a.mp4", "b.mp4"}) List(Source(name));
+  ProgressWindowWatch watch;
+  std::unique_ptr<WorkGate> gate;
+  gate = std::make_unique<WorkGate>(At::Flattening, "a.mp4", [&] {
+    Main().Get<platform::Listbox>("ListBox1").SetSelected(1, true);
+    QTest::mouseClick(Main().Get<platform::BevelButton>("BevelButtonDelete").widget(), Qt::LeftButton);
+    gate->LetGo();
+  });
+  RunBatch();
+  EXPECT_TRUE(gate->Held());
+  EXPECT_EQ(watch.shows, 0);
+  EXPECT_EQ(Saved(), (std::vector<std::string>{"a.mov", "b.mov"}));
+  EXPECT_TRUE(answers_.seen.filter("progress").isEmpty());
+}
+
+// The delay counts the work of the whole run; once the window has shown, it stays for the run's rest.
+TEST_F(BatchFlattenTest, WindowShowsOnceTheWorkHasLastedTheDelayAndStaysUntilTheRunEnds) {
+  platform::SetProgressWindowDelay(100ms);
+  ChooseFolderFirst();
+  for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) List(Source(name));
+  ProgressWindowWatch watch;
+  std::unique_ptr<WorkGate> gate;
+  gate = std::make_unique<WorkGate>(At::Opening, "a.mp4", [&] {
+    EXPECT_TRUE(QTest::qWaitFor([] { return Progress() && Progress()->isVisible(); }));
+    gate->LetGo();
+  });
+  std::vector<bool> visibleAfterEachFile;
+  auto* model = qobject_cast<QTreeWidget*>(Main().Get<platform::Listbox>("ListBox1").widget())->model();
+  const auto connection = QObject::connect(model, &QAbstractItemModel::rowsRemoved,
+                                           [&] { visibleAfterEachFile.push_back(Progress()->isVisible()); });
+  RunBatch();
+  QObject::disconnect(connection);
+  EXPECT_EQ(visibleAfterEachFile, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(watch.shows, 1);
+  EXPECT_EQ(Saved(), (std::vector<std::string>{"a.mov", "b.mov", "c.mov"}));
+}
+
+TEST_F(BatchFlattenTest, TopFileIsOpenedOffTheGuiThreadUnderTheProgressWindowBeforeTheFolderQuestion) {
   List(Source("clip.mp4"));
   answers_.folder = QString::fromStdString(saves_.path().string());
   QString label;
   int foldersAsked = -1;
   std::unique_ptr<WorkGate> gate;
   gate = std::make_unique<WorkGate>(At::Opening, "clip.mp4", [&] {
-    label = Progress() ? Progress()->labelText() : QString();
+    label = Progress() ? ProgressWindowWatch::Label(Progress()) : QString();
     foldersAsked = answers_.FolderQuestions();
     gate->LetGo();
   });
@@ -369,7 +644,7 @@ TEST_F(BatchFlattenTest, TopFileIsOpenedOffTheGuiThreadUnderTheProgressDialogBef
 TEST_F(BatchFlattenTest, CancelWhileTheTopFileIsOpenedEndsTheRunWithoutAFolderQuestion) {
   List(Source("clip.mp4"));
   answers_.folder = QString::fromStdString(saves_.path().string());
-  WorkGate gate(At::Opening, "clip.mp4", [] { Progress()->findChild<QPushButton*>()->click(); });
+  WorkGate gate(At::Opening, "clip.mp4", [] { ProgressWindowWatch::ClickCancel(); });
   RunBatch();
   EXPECT_TRUE(gate.Stopped());
   EXPECT_EQ(answers_.FolderQuestions(), 0);
@@ -405,26 +680,29 @@ TEST_F(BatchFlattenTest, RunLeavesTheSelectionWhereTheUserLeftIt) {
   }
 }
 
-// The ways to quit that reach a program while its progress dialog is up: the dialog's Ctrl+Q, and the
-// signals of a logout or of Ctrl+C in a terminal.
+// The ways to quit that reach a program while a movie is written: Ctrl+Q in the progress window, or in the
+// main window before the progress window has shown, and the signals of a logout or of Ctrl+C in a terminal.
 TEST_F(BatchFlattenTest, QuitWhileAMovieIsWrittenRemovesItKeepsItsRowAndEndsWithStatusZero) {
+  const auto ctrlQ = [](QWidget* window) {
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([window] { return window->isActiveWindow(); }));
+    QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+  };
   const struct {
     const char* how;
+    std::chrono::milliseconds windowDelay;
     std::function<void()> quit;
   } cases[] = {
-      {"Ctrl+Q",
-       [] {
-         Progress()->activateWindow();
-         EXPECT_TRUE(QTest::qWaitFor([] { return Progress()->isActiveWindow(); }));
-         QTest::keyClick(Progress()->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
-       }},
-      {"SIGTERM", [] { std::raise(SIGTERM); }},
-      {"SIGINT", [] { std::raise(SIGINT); }},
+      {"Ctrl+Q in the progress window", 0ms, [&] { ctrlQ(Progress()); }},
+      {"Ctrl+Q in the main window", 1h, [&] { ctrlQ(Main().widget()); }},
+      {"SIGTERM", 0ms, [] { std::raise(SIGTERM); }},
+      {"SIGINT", 1h, [] { std::raise(SIGINT); }},
   };
   ChooseFolderFirst();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
     StartOver({saves_.path(), sources_});
+    platform::SetProgressWindowDelay(c.windowDelay);
     for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) List(Source(name));
     std::vector<std::string> whileWriting;
     WorkGate gate(At::Flattening, "b.mp4", [&] {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <iterator>
 
@@ -14,6 +15,8 @@
 #include "platform/movie/UserText.h"
 #include "platform/movie/io/Destination.h"
 #include "platform/movie/io/FileSink.h"
+#include "platform/movie/io/SaveFailure.h"
+#include "support/AtomSurgery.h"
 #include "support/ChildProcess.h"
 #include "support/MediaFixtures.h"
 
@@ -55,7 +58,9 @@ TEST_F(MovieFlatten, ExistingFileIsNeverOverwritten) {
   const FlattenResult result = Open("clip.mp4")->FlattenTo(destination);
 
   EXPECT_EQ(FlattenResult::Status::Failed, result.status);
-  EXPECT_EQ("\u201ctemp.mov\u201d already exists; Kestrune does not overwrite files.", result.message);
+  EXPECT_EQ("\u201cclip.mp4\u201d could not be saved in \u201c" + out_.path().filename().string() +
+                "\u201d: \u201ctemp.mov\u201d already exists there, and Kestrune does not overwrite files.",
+            result.message);
   EXPECT_EQ("someone else's file", ReadFile(destination));
 }
 
@@ -99,17 +104,9 @@ TEST_F(MovieFlatten, CancelLeavesNothingBehind) {
 // relocator's copy; on the remux path at the last flush of the muxer's buffer (a movie smaller than the
 // buffer) or at a flush while media is still being written (a larger one).
 TEST_F(MovieFlatten, FailedWriteLeavesNothingBehind) {
-  struct Case {
-    std::string source, reason;
-  };
-  const Case cases[] = {
-      {"clip.mp4", "\u201ctemp.mov\u201d: File too large"},
-      {"tone.wav", "the movie could not be finished (the file would be too large for the disk)"},
-      {"long.wav", "writing the movie failed (the file would be too large for the disk)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.source);
-    const auto movie = Open(c.source);
+  for (const std::string source : {"clip.mp4", "tone.wav", "long.wav"}) {
+    SCOPED_TRACE(source);
+    const auto movie = Open(source);
     const fs::path destination = out_ / "temp.mov";
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
@@ -122,7 +119,9 @@ TEST_F(MovieFlatten, FailedWriteLeavesNothingBehind) {
     std::signal(SIGXFSZ, previous);
 
     EXPECT_EQ(FlattenResult::Status::Failed, result.status);
-    EXPECT_NE(std::string::npos, result.message.find(c.reason)) << result.message;
+    EXPECT_EQ("\u201c" + source + "\u201d could not be saved in \u201c" + out_.path().filename().string() +
+                  "\u201d: the movie is too large for that disk.",
+              result.message);
     EXPECT_FALSE(fs::exists(destination));
   }
 }
@@ -143,7 +142,7 @@ TEST_F(MovieFlatten, DestinationsThatCannotBeMadeSaySoPlainly) {
   const std::string folder = out_.path().string() + "/";
   const std::vector<std::pair<fs::path, std::string>> cases{
       {out_ / "no such folder" / "temp.mov",
-       "Could not create \u201ctemp.mov\u201d: No such file or directory."},
+       "\u201cclip.mp4\u201d could not be saved in \u201cno such folder\u201d: that folder does not exist."},
       {folder, "Could not create a movie at \u201c" + folder +
                    "\u201d: that is the name of a folder, not of a file."},
   };
@@ -185,7 +184,10 @@ TEST_F(MovieFlatten, ASymlinkSwappedInForTheNameIsNeverFollowed) {
       EXPECT_EQ("the user's own file", ReadFile(victim));
       ASSERT_TRUE(swapped);
       if (linkStays) {
-        EXPECT_EQ("\u201ctemp.mov\u201d already exists; Kestrune does not overwrite files.", result.message);
+        EXPECT_EQ(
+            "\u201c" + source + "\u201d could not be saved in \u201c" + out.path().filename().string() +
+                "\u201d: \u201ctemp.mov\u201d already exists there, and Kestrune does not overwrite files.",
+            result.message);
         EXPECT_TRUE(fs::is_symlink(destination));
       } else {
         ASSERT_TRUE(result.ok()) << result.message;
@@ -290,14 +292,16 @@ std::vector<std::string> Entries(const fs::path& folder) {
 }
 
 // Where the file system cannot make unnamed files, the movie is written under a hidden name beside its own:
-// the same promises hold, but a killed writer may leave that hidden file.
+// the same promises hold, but a killed writer may leave that hidden file, named as Kestrune's unfinished
+// work.
 TEST(Destination, BothStagingsNameOnlyACompleteFileAndNeverReplaceOne) {
   for (const Destination::Staging staging : {Destination::Staging::Unnamed, Destination::Staging::Hidden}) {
     SCOPED_TRACE(staging == Destination::Staging::Hidden ? "hidden" : "unnamed");
     TempDir out;
+    const platform::movie::UniqueFd folder(::open(out.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const fs::path name = out / "temp.mov";
     {
-      Destination kept(name, staging);
+      Destination kept(folder.get(), "temp.mov", staging);
       platform::movie::WriteAt(kept.fd(), 0, "a movie", name);
       EXPECT_FALSE(fs::exists(name));
       kept.Commit();
@@ -307,27 +311,26 @@ TEST(Destination, BothStagingsNameOnlyACompleteFileAndNeverReplaceOne) {
     fs::remove(name);
 
     {
-      Destination abandoned(name, staging);
+      Destination abandoned(folder.get(), "temp.mov", staging);
       platform::movie::WriteAt(abandoned.fd(), 0, "half a movie", name);
     }
     EXPECT_TRUE(fs::is_empty(out.path()));
 
     {
-      Destination late(name, staging);
+      Destination late(folder.get(), "temp.mov", staging);
       WriteFile(name, "someone else's file");
       try {
         late.Commit();
         ADD_FAILURE() << "a taken name was replaced";
-      } catch (const platform::movie::IoError& error) {
-        EXPECT_EQ("\u201ctemp.mov\u201d already exists; Kestrune does not overwrite files.",
-                  std::string(error.what()));
+      } catch (const platform::movie::SaveFailure& failure) {
+        EXPECT_EQ(EEXIST, failure.error());
       }
     }
     EXPECT_EQ("someone else's file", ReadFile(name));
     EXPECT_EQ(std::vector<std::string>{"temp.mov"}, Entries(out.path()));
 
     const ChildOutcome child = RunInChild([&] {
-      Destination killed(out / "killed.mov", staging);
+      Destination killed(folder.get(), "killed.mov", staging);
       platform::movie::WriteAt(killed.fd(), 0, "half a movie", out / "killed.mov");
       ::raise(SIGKILL);
       return std::string();
@@ -335,7 +338,8 @@ TEST(Destination, BothStagingsNameOnlyACompleteFileAndNeverReplaceOne) {
     EXPECT_EQ(SIGKILL, child.signal);
     EXPECT_FALSE(fs::exists(out / "killed.mov"));
     for (const std::string& entry : Entries(out.path()))
-      EXPECT_TRUE(entry == "temp.mov" || (staging == Destination::Staging::Hidden && entry[0] == '.'))
+      EXPECT_TRUE(entry == "temp.mov" || (staging == Destination::Staging::Hidden &&
+                                          entry.starts_with(".killed.mov.Kestrune-unfinished-")))
           << entry;
   }
 }
@@ -347,6 +351,65 @@ TEST_F(MovieFlatten, RemuxedMovieIsKept) {
   ASSERT_TRUE(result.ok()) << result.message;
   EXPECT_TRUE(MovieAtomFirst(out_ / "tone.mov"));
   EXPECT_EQ("codec_type=audio\n", Probe(out_ / "tone.mov", "stream=codec_type"));
+}
+
+std::uint32_t Size32(const std::string& bytes, std::size_t at) {
+  std::uint32_t size = 0;
+  for (int i = 0; i < 4; ++i) size = size << 8 | std::uint8_t(bytes[at + i]);
+  return size;
+}
+
+// AddressSanitizer holds freed memory back for a while: there a peak says nothing of what was still held.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kFreedMemoryReturns = false;
+#else
+constexpr bool kFreedMemoryReturns = true;
+#endif
+
+// The movie atom of an ffmpeg movie (ffmpeg puts it after the media), with an 'saio' ahead of its tracks that
+// sends the movie to the remux (libavformat ignores it where nothing is encrypted) and a cover picture of
+// `picture` bytes in its 'ilst'. The picture is a hole in the file, read as zeros.
+void AddHugeCover(const fs::path& file, std::uint32_t picture) {
+  std::string bytes = ReadFile(file);
+  const std::string saio = MakeFullAtom("saio", 0, 0, U32(0));
+  const std::string cover = U32(24 + picture) + "covr" + U32(16 + picture) + "data" + U32(13) + U32(0);
+  const std::size_t moov = bytes.find("moov") - 4;
+  bytes.insert(moov + 8, saio);
+  bytes.replace(moov, 4, U32(Size32(bytes, moov) + std::uint32_t(saio.size())));
+  std::size_t at = moov;
+  for (const char* type : {"moov", "udta", "meta", "ilst"}) {
+    at = bytes.find(type, at) - 4;
+    bytes.replace(at, 4, U32(Size32(bytes, at) + std::uint32_t(cover.size()) + picture));
+    at += 8;
+  }
+  const std::size_t ilstEnd = at - 8 + Size32(bytes, at - 8) - cover.size() - picture;
+  WriteFile(file, bytes.substr(0, ilstEnd) + cover);
+  fs::resize_file(file, ilstEnd + cover.size() + picture);
+  std::ofstream(file, std::ios::binary | std::ios::app) << bytes.substr(ilstEnd);
+}
+
+// The probe reads the movie atom whole; on the remux path that copy is dropped before libavformat reads the
+// file, so a movie atom of 250 MiB (a cover picture, which the movie drops) is not held through the remux.
+TEST(MovieFlattenMemory, TheProbesCopyOfALargeMovieAtomIsNotHeldThroughTheRemux) {
+  TempDir dir;
+  const fs::path source = dir / "cover.m4a";
+  Ffmpeg({"-f", "lavfi", "-i", "sine=d=1", "-c:a", "aac", "-metadata", "title=Big Cover", source.string()});
+  const std::uint32_t picture = 250 << 20;
+  AddHugeCover(source, picture);
+
+  const ChildOutcome child = RunInChild([&] {
+    auto opened = Movie::Open(source);
+    if (!opened.value) return opened.error;
+    return opened.value->path() != Movie::Path::Remux ? "relocated"
+                                                      : opened.value->FlattenTo(dir / "flat.mov").message;
+  });
+
+  ASSERT_TRUE(child.finished);
+  EXPECT_EQ("", child.report);
+  if (kFreedMemoryReturns) {
+    EXPECT_LT(child.peakGrowthKib, (picture >> 10) + (64 << 10));
+  }
+  EXPECT_EQ("TAG:title=Big Cover\n", Probe(dir / "flat.mov", "format_tags=title"));
 }
 
 }  // namespace

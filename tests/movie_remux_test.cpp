@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/movie/io/SaveFailure.h"
 #include "platform/movie/io/UniqueFd.h"
 #include "platform/movie/remux/MovieAtomMeter.h"
 #include "platform/movie/remux/Remuxer.h"
@@ -410,14 +412,18 @@ TEST(MovieRemuxNames, ARelativeNameWithAColonIsAFile) {
   EXPECT_TRUE(testsupport::MovieAtomFirst(dir / "flat:2.mov"));
 }
 
-// Writing into /dev/full fails the way a full disk does: the flatten must fail, not report success.
+// Writing into /dev/full fails the way a full disk does: the flatten must fail, not report success, and the
+// failure is the save folder's, with the system's reason, for the flatten to tell.
 TEST(MovieRemuxDisk, AFullDiskIsAFailureThatSaysSo) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   TempDir dir;
   Ffmpeg(Join({kStereoTone, {(dir / "tone.wav").string()}}));
-  const FlattenResult result = Remux(dir / "tone.wav", "/dev/full", {});
-  EXPECT_EQ(FlattenResult::Status::Failed, result.status);
-  EXPECT_NE(std::string::npos, result.message.find("no space is left on the disk")) << result.message;
+  try {
+    Remux(dir / "tone.wav", "/dev/full", {});
+    ADD_FAILURE() << "a full disk passed for written";
+  } catch (const platform::movie::SaveFailure& failure) {
+    EXPECT_EQ(ENOSPC, failure.error());
+  }
 }
 
 // What the muxer writes for media past 4 GiB, without writing gigabytes: 'ftyp', a 64-bit 'mdat' over the

@@ -1,7 +1,5 @@
 // The "Action" button: the run that flattens every listed file, top row first, into the save folder.
 
-#include <filesystem>
-
 #include "finder/AERevealInFinder.h"
 #include "mainwindow/SaveNames.h"
 #include "mainwindow/Window1.h"
@@ -11,23 +9,11 @@
 #include "platform/controls/Timer.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/EditableMovie.h"
+#include "platform/desktop/ProgressRun.h"
+#include "platform/movie/io/SaveFailure.h"
 #include "windows/WindowAlert.h"
 
 using namespace platform;
-
-namespace {
-
-// Why the save folder cannot take a movie, or "" when it can.
-std::string SaveFolderProblem(const FolderItem& folder) {
-  if (!folder.Directory())
-    return "The save folder \u201c" + folder.AbsolutePath() + "\u201d no longer exists.";
-  if (const std::error_code denied = folder.CanWrite())
-    return "The save folder \u201c" + folder.AbsolutePath() +
-           "\u201d cannot be written: " + denied.message() + ".";
-  return {};
-}
-
-}  // namespace
 
 void Window1::BevelButtonAction_Action() {
   MsgBox("Kestrune is free but if you use it, please Donate to help future development.");
@@ -44,8 +30,9 @@ void Window1::FlattenMovies() {
     arrows.SetVisible(on);
     timer.SetEnabled(on);
   };
+  // One progress window for every open and flatten of the run.
+  ProgressRun progress;
   bool takenUp = false;
-  std::error_code ignored;
   FolderItemPtr lastDestination;
 
   // A quit, during a yield or a file's work, ends the run with the row of the file it stopped still listed.
@@ -70,17 +57,22 @@ void Window1::FlattenMovies() {
       break;
     }
     name = CheckName(name);
+    // A save folder that is gone counts as none chosen.
+    if (DestinationFolder && !DestinationFolder->Directory()) DestinationFolder = nullptr;
     if (!DestinationFolder) DestinationFolder = SelectFolder();
     if (!DestinationFolder) {
       busy(false);
       return;
     }
-    if (problem = SaveFolderProblem(*DestinationFolder); !problem.empty()) {
+    // The flatten writes into this one open folder, and the movie is named there, wherever it is moved.
+    std::error_code unopened;
+    FolderItemPtr folder = DestinationFolder->Opened(unopened);
+    if (!folder) {
       busy(false);
-      MsgBox(problem);
+      MsgBox(movie::CouldNotSave(path, DestinationFolder->path(), unopened.value()));
       break;
     }
-    FolderItemPtr destination = FreeChild(*DestinationFolder, "temp", ".mov");
+    FolderItemPtr destination = FreeChild(*folder, "temp", ".mov");
     const movie::FlattenResult flattened = movie->Flatten(*destination, false, true, true);
     movie.reset();
     if (flattened.status == movie::FlattenResult::Status::Cancelled) break;
@@ -89,12 +81,9 @@ void Window1::FlattenMovies() {
       MsgBox(flattened.message);
       break;
     }
-    if (const std::error_code failed = GiveFreeName(*destination, name, ".mov")) {
-      const std::string why = failed.message();
-      std::filesystem::remove(destination->path(), ignored);
+    if (problem = NameTheMovie(*destination, name, path); !problem.empty()) {
       busy(false);
-      MsgBox("The movie made from \u201c" + list.Cell(0, 0) + "\u201d could not be given its name \u201c" +
-             name + ".mov\u201d: " + why + ".");
+      MsgBox(problem);
       break;
     }
     lastDestination = destination;

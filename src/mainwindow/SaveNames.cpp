@@ -1,5 +1,7 @@
 #include "mainwindow/SaveNames.h"
 
+#include "platform/movie/io/SaveFailure.h"
+
 namespace {
 
 constexpr int kMaxTries = 10000;
@@ -8,13 +10,15 @@ std::string Candidate(const std::string& base, const std::string& ext, int numbe
   return number == 1 ? base + ext : base + " " + std::to_string(number) + ext;
 }
 
+std::string Quoted(const std::string& text) { return "\u201c" + text + "\u201d"; }
+
 }  // namespace
 
 platform::FolderItemPtr FreeChild(const platform::FolderItem& folder, const std::string& base,
                                   const std::string& ext) {
   for (int number = 1;; ++number) {
     platform::FolderItemPtr child = folder.Child(Candidate(base, ext, number));
-    if (!child->Exists() || number == kMaxTries) return child;
+    if (!child->NameTaken() || number == kMaxTries) return child;
   }
 }
 
@@ -23,9 +27,24 @@ std::error_code GiveFreeName(platform::FolderItem& item, const std::string& base
   for (int number = 1; number <= kMaxTries; ++number) {
     const std::string name = Candidate(base, ext, number);
     if (item.Name() == name) return {};
-    if (item.Parent()->Child(name)->Exists()) continue;
+    if (item.Parent()->Child(name)->NameTaken()) continue;
     const std::error_code failed = item.SetName(name);
     if (failed != std::errc::file_exists) return failed;
   }
   return std::make_error_code(std::errc::file_exists);
+}
+
+std::string NameTheMovie(platform::FolderItem& movie, const std::string& base,
+                         const std::filesystem::path& source) {
+  const std::filesystem::path folder = movie.path().parent_path();
+  const std::error_code failed = GiveFreeName(movie, base, ".mov");
+  if (!failed) return {};
+  if (failed == platform::ItemReplaced())
+    return Quoted(movie.Name()) + " in " + Quoted(folder.filename().string()) +
+           " is no longer the movie made from " + Quoted(source.filename().string()) +
+           ", so Kestrune left it as it is.";
+  const std::string why = platform::movie::CouldNotSave(source, folder, failed.value(), base + ".mov");
+  if (!movie.Delete()) return why;
+  return why + " The movie is left in " + Quoted(movie.Location().parent_path().string()) + " as " +
+         Quoted(movie.Name()) + ".";
 }

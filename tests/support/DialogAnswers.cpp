@@ -5,11 +5,15 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProgressDialog>
+
+#include "support/ProgressWindowWatch.h"
 
 DialogAnswers::DialogAnswers() {
   QObject::connect(&poll_, &QTimer::timeout, this, [this] {
-    if (QWidget* dialog = QApplication::activeModalWidget()) Answer(dialog);
+    if (QWidget* dialog = QApplication::activeModalWidget())
+      Answer(dialog);
+    else if (QDialog* progress = ProgressWindowWatch::Find(); progress && progress->isVisible())
+      Answer(progress);
   });
   poll_.start(5);
 }
@@ -23,12 +27,10 @@ void DialogAnswers::Answer(QWidget* dialog) {
     if (folder.isEmpty()) return chooser->reject();
     chooser->findChild<QLineEdit*>("fileNameEdit")->setText(folder);
     QMetaObject::invokeMethod(chooser, "accept");
-  } else if (auto* progress = qobject_cast<QProgressDialog*>(dialog);
-             progress && !progress->property("seen").toBool()) {
-    progress->setProperty("seen", true);
-    seen << "progress: " + progress->labelText();
+  } else if (dialog == ProgressWindowWatch::Find() && !dialog->property("seen").toBool()) {
+    dialog->setProperty("seen", true);
+    seen << "progress: " + ProgressWindowWatch::Label(ProgressWindowWatch::Find());
     if (duringProgress) std::exchange(duringProgress, nullptr)();
-    if (cancelProgress) progress->cancel();
   }
 }
 

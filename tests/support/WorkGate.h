@@ -8,9 +8,10 @@
 
 class WorkGate {
  public:
-  enum class At { Opening, Flattening };
+  enum class At { Opening, Flattening, Flattened };
 
-  // Holds the open of the file of that name, or its flatten at the first report with bytes written.
+  // Holds the open of the file of that name, its flatten at the first report with bytes written, or the
+  // flatten once it has named its movie.
   WorkGate(At at, std::string fileName, std::function<void()> whenHeld);
   ~WorkGate();  // removes the hook
   WorkGate(const WorkGate&) = delete;

@@ -1,8 +1,10 @@
 #include "platform/desktop/EditableMovie.h"
 
-#include "platform/desktop/FlattenProgressDialog.h"
 #include "platform/desktop/MovieWorkHooks.h"
+#include "platform/desktop/RunWithProgress.h"
 #include "platform/movie/Movie.h"
+#include "platform/movie/io/SaveFailure.h"
+#include "platform/movie/io/UniqueFd.h"
 
 namespace platform {
 namespace {
@@ -19,19 +21,33 @@ EditableMovie::EditableMovie(std::string sourceName, std::unique_ptr<movie::Movi
 
 EditableMovie::~EditableMovie() = default;
 
-movie::FlattenResult EditableMovie::Flatten(const FolderItem& destination, bool, bool, bool showProgress) {
-  if (!showProgress) return movie_->FlattenTo(destination.path());
+movie::FlattenResult EditableMovie::Flatten(FolderItem& destination, bool, bool, bool showProgress) {
+  std::error_code unopened;
+  const OpenFolder folder = destination.Holder(unopened);
+  if (!folder)
+    return movie::FlattenResult::Failed(
+        movie::CouldNotSave(sourceName_, destination.path().parent_path(), unopened.value()));
+  const movie::SaveTarget target{folder->get(), destination.Name(), destination.path().parent_path()};
+  movie::FileId saved;
   movie::FlattenResult result = movie::FlattenResult::Cancelled();
-  RunWithProgress(
-      Label("Flattening", sourceName_),
-      [&, hook = CurrentMovieWorkHooks().flattening](std::stop_token stop,
-                                                     const movie::ProgressCallback& progress) {
-        result = movie_->FlattenTo(destination.path(), [&](std::uint64_t done, std::uint64_t total) {
-          if (hook) hook(stop, sourceName_, done);
-          return progress(done, total);
-        });
-      },
-      WhenStopped::WaitForWork);
+  if (!showProgress) {
+    result = movie_->FlattenTo(target, {}, &saved);
+  } else {
+    RunWithProgress(
+        Label("Flattening", sourceName_),
+        [&, hooks = CurrentMovieWorkHooks()](std::stop_token stop, const movie::ProgressCallback& progress) {
+          result = movie_->FlattenTo(
+              target,
+              [&](std::uint64_t done, std::uint64_t total) {
+                if (hooks.flattening) hooks.flattening(stop, sourceName_, done);
+                return progress(done, total);
+              },
+              &saved);
+          if (result.ok() && hooks.flattened) hooks.flattened(stop, sourceName_);
+        },
+        WhenStopped::WaitForWork);
+  }
+  if (result.ok()) destination.Pin(saved);
   return result;
 }
 

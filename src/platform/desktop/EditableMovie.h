@@ -17,21 +17,21 @@ class EditableMovie {
   EditableMovie(std::string sourceName, std::unique_ptr<movie::Movie> movie);
   ~EditableMovie();
 
-  // Writes the movie to the destination, which must not exist yet. There are no resource forks here, and
-  // the movie always gets fast start. With showProgress, a modal dialog names the file and shows the
-  // progress while the work runs on a worker thread; its Cancel button, like a quit, stops the flatten, and
+  // Writes the movie to the destination, which must not exist yet, through the open folder that holds it;
+  // once done, the destination stands for the movie's file. There are no resource forks here, and the movie
+  // always gets fast start. With showProgress, the run's progress window (ProgressRun) names the file and
+  // follows the work, which runs on a worker thread; its Cancel button, like a quit, stops the flatten, and
   // what was written is removed before this returns.
-  movie::FlattenResult Flatten(const FolderItem& destination, bool resourceFork, bool fastStart,
-                               bool showProgress);
+  movie::FlattenResult Flatten(FolderItem& destination, bool resourceFork, bool fastStart, bool showProgress);
 
  private:
   std::string sourceName_;
   std::unique_ptr<movie::Movie> movie_;
 };
 
-// Opens the file as a movie on a worker thread, under a progress dialog whose Cancel, like a quit, stops the
-// wait for it. Null when it cannot be read as one, with the reason in *error, or when it was stopped, with
-// *error empty.
+// Opens the file as a movie on a worker thread, under the run's progress window, whose Cancel, like a quit,
+// stops the wait for it. Null when it cannot be read as one, with the reason in *error, or when it was
+// stopped, with *error empty.
 std::shared_ptr<EditableMovie> OpenEditableMovie(const FolderItem& file, std::string* error);
 
 }  // namespace platform

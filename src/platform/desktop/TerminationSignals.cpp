@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -14,13 +15,14 @@ namespace platform {
 namespace {
 
 // The handler may only do what is async-signal-safe: it raises a flag and writes one byte, which wakes the
-// event loop.
+// event loop. The flag is lock-free, so the handler may set it and any thread read it.
 int wakeFds[2] = {-1, -1};
-volatile std::sig_atomic_t pending = 0;
+std::atomic<bool> pending{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void OnSignal(int) {
   const int saved = errno;
-  pending = 1;
+  pending = true;
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = ::write(wakeFds[0], &byte, 1);
   errno = saved;
@@ -29,8 +31,7 @@ void OnSignal(int) {
 }  // namespace
 
 bool TakeTerminationSignal() {
-  if (!pending) return false;
-  pending = 0;
+  if (!pending.exchange(false)) return false;
   char bytes[16];
   while (::read(wakeFds[1], bytes, sizeof bytes) > 0) {
   }

@@ -8,6 +8,7 @@
 #include "platform/movie/MovieProbe.h"
 #include "platform/movie/UserText.h"
 #include "platform/movie/io/Destination.h"
+#include "platform/movie/io/SaveFailure.h"
 #include "platform/movie/relocate/BlockSharing.h"
 #include "platform/movie/relocate/ProgressMeter.h"
 #include "platform/movie/relocate/Relocator.h"
@@ -43,6 +44,8 @@ OpenResult Movie::Open(const std::filesystem::path& source) {
     ProbeResult probe = ProbeMovie(state->file);
     if (probe.path == ProbeResult::Path::Refuse) return {nullptr, NotReadable(source, probe.reason)};
     if (probe.path == ProbeResult::Path::Remux) {
+      // The remux reads the file itself: the probe's copy of the movie atom would only be held through it.
+      probe.source = {};
       if (FlattenResult readable = RemuxProbe(state->file); !readable.ok())
         return {nullptr, readable.message};
       state->route = Path::Remux;
@@ -60,8 +63,23 @@ OpenResult Movie::Open(const std::filesystem::path& source) {
 
 FlattenResult Movie::FlattenTo(const std::filesystem::path& destination,
                                const ProgressCallback& progress) const {
+  const std::string name = destination.filename().string();
+  if (name.empty() || name == "." || name == "..")
+    return FlattenResult::Failed("Could not create a movie at \u201c" + destination.string() +
+                                 "\u201d: that is the name of a folder, not of a file.");
+  const std::filesystem::path folder = destination.parent_path();
+  const UniqueFd opened(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!opened) return FlattenResult::Failed(CouldNotSave(state_->path, folder, errno, name));
+  return FlattenTo({opened.get(), name, folder}, progress, nullptr);
+}
+
+FlattenResult Movie::FlattenTo(const SaveTarget& target, const ProgressCallback& progress,
+                               FileId* saved) const {
   try {
-    return Write(destination, progress);
+    return Write(target, progress, saved);
+  } catch (const SaveFailure& failure) {
+    return FlattenResult::Failed(
+        CouldNotSave(state_->path, target.folderPath, failure.error(), failure.name()));
   } catch (const IoError& error) {
     // A source cut short by another program ends the copy early; that, not the short read, is the cause.
     return SourceUnchanged() ? FlattenResult::Failed(error.what()) : ChangedWhileFlattened();
@@ -91,10 +109,11 @@ FlattenResult Movie::ChangedWhileFlattened() const {
       " was changed by another program while it was being flattened; nothing was saved.");
 }
 
-FlattenResult Movie::Write(const std::filesystem::path& destination, const ProgressCallback& progress) const {
+FlattenResult Movie::Write(const SaveTarget& target, const ProgressCallback& progress, FileId* saved) const {
   if (!SourceUnchanged())
     return FlattenResult::Failed(Quoted(state_->path) + " has changed since it was opened; open it again.");
-  Destination output(destination);
+  Destination output(target.folder, target.name);
+  const std::filesystem::path destination = target.folderPath / target.name;
   if (state_->route == Path::Remux) {
     FlattenResult result = Remux(state_->file, output.fd(), progress);
     if (result.status == FlattenResult::Status::Failed && !SourceUnchanged()) return ChangedWhileFlattened();
@@ -106,6 +125,7 @@ FlattenResult Movie::Write(const std::filesystem::path& destination, const Progr
   // What was copied may mix old and new bytes of the source.
   if (!SourceUnchanged()) return ChangedWhileFlattened();
   output.Commit();
+  if (saved) *saved = output.file();
   return FlattenResult::Done();
 }
 

@@ -6,11 +6,20 @@
 #include <string>
 
 #include "platform/movie/FlattenResult.h"
+#include "platform/movie/io/FileId.h"
 
 namespace platform::movie {
 
 class Movie;
 using OpenResult = Opened<Movie>;
+
+// Where a flatten saves: a folder, open, and the name the movie takes in it. The folder's path only names
+// it in messages; all work goes through the descriptor, wherever the folder is moved meanwhile.
+struct SaveTarget {
+  int folder = -1;
+  std::string name;
+  std::filesystem::path folderPath;
+};
 
 class Movie {
  public:
@@ -21,7 +30,9 @@ class Movie {
   ~Movie();
 
   // Writes the flattened movie to a new file: an existing file is never overwritten, the result is synced to
-  // disk, and on failure or cancel nothing is left at `destination`.
+  // disk, and on failure or cancel nothing is left at the target. When done, *saved is the movie's file.
+  FlattenResult FlattenTo(const SaveTarget& target, const ProgressCallback& progress, FileId* saved) const;
+  // The same into the folder that holds `destination`, opened by its path.
   FlattenResult FlattenTo(const std::filesystem::path& destination,
                           const ProgressCallback& progress = {}) const;
   Path path() const;
@@ -29,7 +40,7 @@ class Movie {
  private:
   struct State;
   explicit Movie(std::unique_ptr<State> state);
-  FlattenResult Write(const std::filesystem::path& destination, const ProgressCallback& progress) const;
+  FlattenResult Write(const SaveTarget& target, const ProgressCallback& progress, FileId* saved) const;
   bool SourceUnchanged() const;
   FlattenResult ChangedWhileFlattened() const;
 

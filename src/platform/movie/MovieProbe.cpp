@@ -16,9 +16,6 @@ namespace {
 using Path = ProbeResult::Path;
 
 constexpr std::size_t kMostTopLevelAtoms = 1 << 20;
-// The largest movie atom or file-level 'meta' atom read into memory: far above any real movie's (tens of
-// megabytes for hours of many tracks), so a larger claim comes from a damaged header.
-constexpr std::uint64_t kLargestAtomRead = 256 << 20;
 
 struct Verdict {
   Path path;

@@ -1,7 +1,7 @@
 #include "platform/movie/io/FileSink.h"
 
-#include "platform/movie/UserText.h"
 #include "platform/movie/io/FileIo.h"
+#include "platform/movie/io/SaveFailure.h"
 
 namespace platform::movie {
 namespace {
@@ -11,8 +11,7 @@ constexpr std::size_t kBufferSize = 1 << 20;
 }  // namespace
 
 void WriteAt(int fd, std::uint64_t offset, std::string_view bytes, const std::filesystem::path& path) {
-  if (const int error = WriteAll(fd, offset, bytes))
-    throw IoError("Could not write " + Quoted(path) + ": " + SystemText(error) + ".");
+  if (const int error = WriteAll(fd, offset, bytes)) throw SaveFailure(error, path.filename().string());
 }
 
 void FileSink::Write(std::string_view bytes) {

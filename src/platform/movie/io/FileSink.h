@@ -11,7 +11,7 @@ class FileSink : public ByteSink {
   FileSink(int fd, std::uint64_t offset, const std::filesystem::path& path)
       : fd_(fd), offset_(offset), path_(path) {}
   void Write(std::string_view bytes) override;
-  // Writes what is buffered; throws IoError.
+  // Writes what is buffered; throws SaveFailure.
   void Flush();
   std::uint64_t position() const { return offset_ + buffer_.size(); }
 
@@ -22,7 +22,7 @@ class FileSink : public ByteSink {
   std::string buffer_;
 };
 
-// Writes all of `bytes` at `offset`; throws IoError naming `path`.
+// Writes all of `bytes` at `offset`; throws SaveFailure naming `path`.
 void WriteAt(int fd, std::uint64_t offset, std::string_view bytes, const std::filesystem::path& path);
 
 }  // namespace platform::movie

@@ -22,6 +22,8 @@ class UniqueFd {
   explicit operator bool() const { return fd_ >= 0; }
   // Closes now and returns close's result, so that a late write error is not lost.
   int Close() { return fd_ >= 0 ? ::close(std::exchange(fd_, -1)) : 0; }
+  // Gives the descriptor up to the caller, who closes it.
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_ = -1;

@@ -8,6 +8,7 @@
 #include "platform/movie/UserText.h"
 #include "platform/movie/io/FileIo.h"
 #include "platform/movie/io/FileSink.h"
+#include "platform/movie/io/SaveFailure.h"
 #include "platform/movie/io/WriteBack.h"
 
 namespace platform::movie {
@@ -21,6 +22,11 @@ constexpr std::size_t kBuffer = 1 << 20;
 bool KernelCannot(int error) {
   return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF ||
          error == EOVERFLOW || error == ETXTBSY;
+}
+
+// Errors that only the file being written can give.
+bool WritingFailed(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS;
 }
 
 }  // namespace
@@ -53,6 +59,7 @@ std::uint64_t FileCopier::KernelCopy(std::uint64_t from, std::uint64_t to, std::
     if (n > 0) return std::uint64_t(n);
     if (n == 0) break;  // some file systems stop short without an error: only a read proves the end
     if (errno == EINTR) continue;
+    if (WritingFailed(errno)) throw SaveFailure(errno, to_.path.filename().string());
     if (!KernelCannot(errno))
       throw IoError("Could not copy " + Quoted(from_.path) + " into " + Quoted(to_.path) + ": " +
                     SystemText(errno) + ".");

@@ -9,6 +9,7 @@
 #include "platform/movie/remux/PcmDecoder.h"
 #include "platform/movie/remux/RemuxSource.h"
 #include "platform/movie/remux/RemuxText.h"
+#include "platform/movie/remux/SegmentIndex.h"
 #include "platform/movie/remux/StreamCoverage.h"
 #include "platform/movie/remux/StreamPlan.h"
 #include "platform/movie/remux/WaveHeader.h"
@@ -82,6 +83,7 @@ class Pass {
     const AVFormatContext& in = *source_.context();
     if (std::string(in.iformat->name) == "wav" && WaveDataCutShort(file))
       return FlattenResult::Failed(kIncomplete);
+    if (std::string(in.iformat->name).rfind("mov,", 0) == 0) index_ = ReadSegmentIndex(file);
     tracks_.resize(in.nb_streams);
     for (unsigned i = 0; i < in.nb_streams; ++i) {
       if (FlattenResult added = AddTrack(*in.streams[i], tracks_[i]); !added.ok()) return added;
@@ -165,11 +167,13 @@ class Pass {
   // would then pass for complete while it lacks media or even every track.
   FlattenResult CheckComplete() const {
     const AVFormatContext& in = *source_.context();
+    if (index_.cutShort) return FlattenResult::Failed(kIncomplete);
     for (unsigned i = 0; i < in.nb_streams; ++i) {
       const Track& track = tracks_[i];
       const AVStream& stream = *in.streams[i];
       if (track.output < 0) continue;
-      if (!track.coverage.Complete(in, stream)) return FlattenResult::Failed(kIncomplete);
+      // The lengths of indexed streams are the index's claim, which may be anything.
+      if (!index_.present && !track.coverage.Complete(in, stream)) return FlattenResult::Failed(kIncomplete);
       if (track.written == 0 && stream.codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE)
         return FlattenResult::Failed(kNothingRead);
       const std::uint64_t listed = std::max<std::uint64_t>(track.read, ListedPackets(in, stream, track));
@@ -191,6 +195,7 @@ class Pass {
   MovWriter writer_;
   const ReadProgress& progress_;
   std::vector<Track> tracks_;
+  SegmentIndex index_;
   AVPacket* packet_ = nullptr;
   std::uint64_t written_ = 0;
 };

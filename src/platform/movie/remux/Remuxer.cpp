@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/movie/UserText.h"
+#include "platform/movie/io/SaveFailure.h"
 #include "platform/movie/remux/AvioFile.h"
 #include "platform/movie/remux/MovieAtomMeter.h"
 #include "platform/movie/remux/RemuxPass.h"
@@ -10,6 +11,8 @@
 #include "platform/movie/remux/RemuxText.h"
 
 extern "C" {
+#include <libavformat/avio.h>
+#include <libavutil/error.h>
 #include <libavutil/log.h>
 }
 
@@ -41,7 +44,10 @@ FlattenResult WriteMovie(const FileSource& source, int destination, std::int64_t
                          const ProgressCallback& progress) {
   // The muxer's trailer flushes the output and reports its write errors.
   const AvioFile output(destination, AvioFile::Mode::Write);
-  return RunRemuxPass(source, output.get(), reserve, Half(progress, 1)).outcome;
+  FlattenResult outcome = RunRemuxPass(source, output.get(), reserve, Half(progress, 1)).outcome;
+  // A write that failed is the save folder's trouble, not the source's.
+  if (output.get()->error < 0) throw SaveFailure(AVUNERROR(output.get()->error));
+  return outcome;
 }
 
 }  // namespace

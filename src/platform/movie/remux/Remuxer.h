@@ -11,7 +11,7 @@ namespace platform::movie {
 FlattenResult RemuxProbe(const FileSource& source);
 
 // Writes the movie into `destination`, an empty file open for writing; the caller removes it on failure or
-// cancel. Both files are used only through their descriptors.
+// cancel. Both files are used only through their descriptors. A failed write throws SaveFailure.
 FlattenResult Remux(const FileSource& source, int destination, const ProgressCallback& progress);
 
 }  // namespace platform::movie

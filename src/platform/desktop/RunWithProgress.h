@@ -1,6 +1,7 @@
 #pragma once
-// Runs movie work on a worker thread while a modal progress dialog, naming the file, follows it; the event
-// loop keeps running meanwhile. The dialog's Cancel, Ctrl+Q and a quit of the application stop the work.
+// Runs movie work on a worker thread while the event loop keeps running and the progress window of the run
+// (ProgressRun) follows it under a label that names the file. The window's Cancel, Ctrl+Q and a quit of the
+// application stop the work.
 #include <functional>
 #include <stop_token>
 #include <string>
@@ -21,7 +22,7 @@ enum class WhenStopped {
 };
 
 // The label is shown as it reads. False when the work was stopped before it ended; when the application is
-// quitting already, the work does not start.
+// quitting already, or the run was cancelled, the work does not start.
 bool RunWithProgress(const std::string& label, const ProgressWork& work, WhenStopped whenStopped);
 
 }  // namespace platform

@@ -1,11 +1,13 @@
-// The progress dialog of a movie's work: it names the file as it reads, follows the worker while the event
-// loop keeps running, and its Cancel, Ctrl+Q and a quit of the application stop the work: work that writes
-// is waited for, work that only reads is left to end alone.
+// A movie's work under its progress window: the window names the file as it reads and follows the worker
+// while the event loop keeps running, and its Cancel, Ctrl+Q and a quit of the application stop the work:
+// work that writes is waited for, work that only reads is left to end alone. Work outside a run is a run of
+// its own, with a window that goes when the work ends.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
-#include <QProgressDialog>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -15,8 +17,9 @@
 #include <mutex>
 
 #include "platform/desktop/Application.h"
-#include "platform/desktop/FlattenProgressDialog.h"
-#include "support/ModalAnswer.h"
+#include "platform/desktop/ProgressWindow.h"
+#include "platform/desktop/RunWithProgress.h"
+#include "support/ProgressWindowWatch.h"
 
 using platform::RunWithProgress;
 using platform::WhenStopped;
@@ -46,15 +49,33 @@ struct HeldWork {
   }
 };
 
-QPushButton* CancelButton(QProgressDialog* dialog) { return dialog->findChild<QPushButton*>(); }
+// Runs the action on the progress window once it shows, as a user would.
+void AnswerProgressWindow(std::function<void(QDialog*)> answer) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+    QDialog* window = ProgressWindowWatch::Find();
+    if (!window || !window->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    answer(window);
+  });
+  poll->start(10);
+}
 
-TEST(FlattenProgress, CancelStopsTheWorkThatIsWaitedForWhileTheLoopKeepsRunning) {
+QPushButton* CancelButton(QDialog* window) { return ProgressWindowWatch::CancelButton(window); }
+
+class RunWithProgressTest : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::SetProgressWindowDelay(std::chrono::milliseconds(0)); }
+};
+
+TEST_F(RunWithProgressTest, CancelStopsTheWorkThatIsWaitedForWhileTheLoopKeepsRunning) {
   HeldWork work;
   int ticks = 0;
   QTimer busy;
   QObject::connect(&busy, &QTimer::timeout, [&ticks] { ++ticks; });
   busy.start(10);
-  AnswerNextModal<QProgressDialog>([&](QProgressDialog* dialog) {
+  AnswerProgressWindow([&](QDialog* dialog) {
     QTRY_VERIFY(ticks > 3);
     CancelButton(dialog)->click();
   });
@@ -64,15 +85,16 @@ TEST(FlattenProgress, CancelStopsTheWorkThatIsWaitedForWhileTheLoopKeepsRunning)
   EXPECT_FALSE(ended);
   EXPECT_TRUE(work.ended);
   EXPECT_TRUE(work.sawStop);
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(ProgressWindowWatch::Find(), nullptr);
 }
 
-TEST(FlattenProgress, FinishedWorkClosesTheDialogAfterShowingItsProgress) {
+TEST_F(RunWithProgressTest, FinishedWorkClosesTheWindowAfterShowingItsProgress) {
   HeldWork work;
   int shown = -1;
-  AnswerNextModal<QProgressDialog>([&](QProgressDialog* dialog) {
-    QTRY_COMPARE(dialog->value(), 250);  // 1 of 4
-    shown = dialog->value();
+  AnswerProgressWindow([&](QDialog* dialog) {
+    QProgressBar* bar = dialog->findChild<QProgressBar*>();
+    QTRY_COMPARE(bar->value(), 250);  // 1 of 4
+    shown = bar->value();
     work.LetGo();
   });
   EXPECT_TRUE(RunWithProgress(
@@ -80,19 +102,19 @@ TEST(FlattenProgress, FinishedWorkClosesTheDialogAfterShowingItsProgress) {
       WhenStopped::WaitForWork));
   EXPECT_EQ(shown, 250);
   EXPECT_FALSE(work.sawStop);
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(ProgressWindowWatch::Find(), nullptr);
 }
 
-TEST(FlattenProgress, LabelShowsMarkupAndEntitiesAsTheyRead) {
+TEST_F(RunWithProgressTest, LabelShowsMarkupAndEntitiesAsTheyRead) {
   for (const char* name : {"<b>clip<i>.mov", "a&lt;b.mp4", "two\rlines.mov"}) {
     QLabel* label = nullptr;
     QString shown;
-    AnswerNextModal<QProgressDialog>([&](QProgressDialog* dialog) {
+    AnswerProgressWindow([&](QDialog* dialog) {
       label = dialog->findChild<QLabel*>();
-      shown = dialog->labelText();
       ASSERT_NE(label, nullptr);
+      shown = label->text();
       EXPECT_EQ(label->textFormat(), Qt::PlainText) << name;
-      dialog->cancel();
+      CancelButton(dialog)->click();
     });
     HeldWork work;
     RunWithProgress(
@@ -103,9 +125,9 @@ TEST(FlattenProgress, LabelShowsMarkupAndEntitiesAsTheyRead) {
   }
 }
 
-TEST(FlattenProgress, CancelReturnsAtOnceFromWorkThatIsLeftToEndAlone) {
+TEST_F(RunWithProgressTest, CancelReturnsAtOnceFromWorkThatIsLeftToEndAlone) {
   auto work = std::make_shared<HeldWork>();
-  AnswerNextModal<QProgressDialog>([](QProgressDialog* dialog) { CancelButton(dialog)->click(); });
+  AnswerProgressWindow([](QDialog* dialog) { CancelButton(dialog)->click(); });
   // The work ignores the stop and stays held: only the test lets it go, after the dialog has returned.
   const bool ended = RunWithProgress(
       "Opening clip.mp4",
@@ -113,21 +135,21 @@ TEST(FlattenProgress, CancelReturnsAtOnceFromWorkThatIsLeftToEndAlone) {
       WhenStopped::LeaveWork);
   EXPECT_FALSE(ended);
   EXPECT_FALSE(work->ended);
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(ProgressWindowWatch::Find(), nullptr);
   work->LetGo();
   QTRY_VERIFY(work->ended);
 }
 
 // Qt's quit ends the loops only while the application's event loop runs, as it always does in the program.
-TEST(FlattenProgress, QuitStopsTheWorkAndWaitsForItBeforeReturning) {
+TEST_F(RunWithProgressTest, QuitStopsTheWorkAndWaitsForItBeforeReturning) {
   struct Case {
     const char* how;
-    std::function<void(QProgressDialog*)> quit;
+    std::function<void(QDialog*)> quit;
   };
   const Case cases[] = {
-      {"Quit", [](QProgressDialog*) { platform::Quit(0); }},
+      {"Quit", [](QDialog*) { platform::Quit(0); }},
       {"Ctrl+Q",
-       [](QProgressDialog* dialog) {
+       [](QDialog* dialog) {
          dialog->activateWindow();
          QTRY_VERIFY(dialog->isActiveWindow());
          QTest::keyClick(dialog->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
@@ -138,7 +160,7 @@ TEST(FlattenProgress, QuitStopsTheWorkAndWaitsForItBeforeReturning) {
     HeldWork work;
     bool ended = true;
     bool quitting = false;
-    AnswerNextModal<QProgressDialog>(c.quit);
+    AnswerProgressWindow(c.quit);
     QTimer::singleShot(0, [&] {
       ended = RunWithProgress(
           "Flattening clip.mp4", [&](std::stop_token stop, const ProgressCallback& p) { work.Run(stop, p); },
@@ -154,7 +176,7 @@ TEST(FlattenProgress, QuitStopsTheWorkAndWaitsForItBeforeReturning) {
   }
 }
 
-TEST(FlattenProgress, NoWorkStartsOnceTheApplicationIsQuitting) {
+TEST_F(RunWithProgressTest, NoWorkStartsOnceTheApplicationIsQuitting) {
   bool started = false;
   bool ended = true;
   QTimer::singleShot(0, [&] {

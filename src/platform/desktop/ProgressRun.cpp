@@ -1,0 +1,27 @@
+#include "platform/desktop/ProgressRun.h"
+
+#include "platform/desktop/ProgressWindow.h"
+
+namespace platform {
+namespace {
+
+ProgressRun* current = nullptr;
+
+}  // namespace
+
+ProgressRun::ProgressRun() {
+  if (current) return;
+  current = this;
+  outermost_ = true;
+}
+
+ProgressRun::~ProgressRun() {
+  if (outermost_) current = nullptr;
+}
+
+ProgressWindow& ProgressRun::Window() {
+  if (!current->window_) current->window_ = std::make_unique<ProgressWindow>();
+  return *current->window_;
+}
+
+}  // namespace platform
