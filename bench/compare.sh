@@ -2,8 +2,10 @@
 # Times cp, qt-faststart, ffmpeg's fast-start remux and flatten_bench on one movie of at least 1 GiB whose
 # movie atom is at the end, interleaved run by run, and prints each one's median wall time and its ratio to
 # cp, then flatten_bench's peak memory. As root, it does the same on a loop-mounted XFS image with reflink,
-# where the copy can share blocks. Every timed run includes syncing its output to disk: flatten_bench
-# syncs before it returns, the others do not, so each pays for its writes the same way.
+# where the copy can share blocks. Then the remux path: a WAV file and a fragmented H.264/AAC MP4 of about
+# 1 GB each, flatten_bench against ffmpeg's fast-start remux, with the ratio to ffmpeg and the peak memory of
+# both. Every timed run includes syncing its output to disk: flatten_bench syncs the file before it
+# returns, the others do not, so each is followed by `sync FILE` and pays for its writes the same way.
 #
 # Usage: bench/compare.sh [FOLDER] [RUNS]   FOLDER (default: a new folder in /var/tmp) holds the movie and
 # the outputs, RUNS (default 5) rounds. Build first (scripts/build).
@@ -16,17 +18,38 @@ runs="${2:-5}"
 mkdir -p "$folder"
 movie="$folder/source.mov"
 
+# repeated OUTPUT BYTES OPTION...: 20 seconds of ffmpeg's testsrc2 and a tone (H.264 and AAC), stream-copied
+# end to end until the whole passes BYTES, written with the output options given.
+repeated() {
+  local out=$1 bytes=$2 size copies
+  shift 2
+  ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=d=20:s=1280x720:r=25 -f lavfi -i sine=d=20 \
+    -c:v libx264 -preset ultrafast -b:v 40M -c:a aac "$folder/part.mov"
+  size=$(stat -c %s "$folder/part.mov")
+  copies=$(((bytes + size - 1) / size))
+  for _ in $(seq "$copies"); do echo "file 'part.mov'"; done >"$folder/parts.txt"
+  ffmpeg -nostdin -v error -y -f concat -safe 0 -i "$folder/parts.txt" -c copy "$@" "$out"
+  rm -f "$folder/part.mov" "$folder/parts.txt"
+}
+
 make_movie() {
   [ -f "$movie" ] && return
   echo "Making a movie of at least 1 GiB in $folder ..."
-  ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=d=20:s=1280x720:r=25 -f lavfi -i sine=d=20 \
-    -c:v libx264 -preset ultrafast -b:v 40M -c:a aac "$folder/part.mov"
-  local size copies
-  size=$(stat -c %s "$folder/part.mov")
-  copies=$(((1073741824 + size - 1) / size))
-  for _ in $(seq "$copies"); do echo "file 'part.mov'"; done >"$folder/parts.txt"
-  ffmpeg -nostdin -v error -y -f concat -safe 0 -i "$folder/parts.txt" -c copy -f mov "$movie"
-  rm -f "$folder/part.mov" "$folder/parts.txt"
+  repeated "$movie" 1073741824 -f mov
+}
+
+# A WAV file of 16-bit stereo sound at 48 kHz, a little over 1 GB.
+make_wave() {
+  [ -f "$folder/source.wav" ] && return
+  echo "Making a WAV file of about 1 GB in $folder ..."
+  ffmpeg -nostdin -v error -y -f lavfi -i sine=f=440:r=48000:d=5600 -ac 2 -c:a pcm_s16le "$folder/source.wav"
+}
+
+# A fragmented MP4 (a fragment at each key frame) of about 1.1 GB.
+make_fragmented() {
+  [ -f "$folder/source.mp4" ] && return
+  echo "Making a fragmented MP4 of about 1.1 GB in $folder ..."
+  repeated "$folder/source.mp4" 1100000000 -f mp4 -movflags frag_keyframe+empty_moov+default_base_moof
 }
 
 # The size of the movie atom, from the top-level atoms.
@@ -57,38 +80,60 @@ run_tool() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# compare FOLDER: interleaved rounds, then the table.
+# compare FOLDER INPUT BASELINE TOOL...: interleaved rounds, then the table with each tool's median and its
+# ratio to BASELINE's.
 compare() {
-  local dir=$1 tools=(cp qt-faststart ffmpeg flatten_bench) round tool start
+  local dir=$1 input=$2 baseline=$3 round tool start
+  shift 3
+  local tools=("$@")
   declare -A times
   for round in $(seq "$runs"); do
     for tool in "${tools[@]}"; do
       rm -f "$dir/out.mov"
       sync
       start=$EPOCHREALTIME
-      run_tool "$tool" "$movie" "$dir/out.mov"
+      run_tool "$tool" "$input" "$dir/out.mov"
       times[$tool]+="$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }') "
     done
     echo "  round $round of $runs done" >&2
   done
   rm -f "$dir/out.mov"
-  local cp_median
-  cp_median=$(echo "${times[cp]}" | tr ' ' '\n' | grep . | median)
-  printf '| tool | median wall time (s) | ratio to cp |\n| --- | ---: | ---: |\n'
+  local base_median
+  base_median=$(echo "${times[$baseline]}" | tr ' ' '\n' | grep . | median)
+  printf '| tool | median wall time (s) | ratio to %s |\n| --- | ---: | ---: |\n' "$baseline"
   for tool in "${tools[@]}"; do
     local m
     m=$(echo "${times[$tool]}" | tr ' ' '\n' | grep . | median)
-    awk -v t="$tool" -v m="$m" -v c="$cp_median" 'BEGIN { printf "| %s | %.3f | %.2f |\n", t, m, m / c }'
+    awk -v t="$tool" -v m="$m" -v c="$base_median" 'BEGIN { printf "| %s | %.3f | %.2f |\n", t, m, m / c }'
   done
+}
+
+# peak_kib TOOL INPUT OUTPUT: the tool's peak resident memory in KiB.
+peak_kib() {
+  rm -f "$3"
+  /usr/bin/time -v bash -c "$(declare -f run_tool); bench=$bench; run_tool $1 '$2' '$3'" 2>&1 >/dev/null |
+    awk -F': ' '/Maximum resident set size/ { print $2 }'
+  rm -f "$3"
 }
 
 peak_memory() {
   local out=$1 kb
-  rm -f "$out"
-  kb=$(/usr/bin/time -v "$bench" "$movie" "$out" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }')
-  rm -f "$out"
+  kb=$(peak_kib flatten_bench "$movie" "$out")
   awk -v kb="$kb" -v moov="$(moov_size "$movie")" \
     'BEGIN { printf "flatten_bench peak memory: %.1f MiB (movie atom: %.2f MiB)\n", kb / 1024, moov / 1048576 }'
+}
+
+# remux INPUT: flatten_bench against ffmpeg on the remux path, then the peak memory of both.
+remux() {
+  local input=$1
+  echo
+  echo "$(basename "$input"): $(stat -c %s "$input") bytes, $runs interleaved rounds:"
+  echo
+  compare "$folder" "$input" ffmpeg ffmpeg flatten_bench
+  echo
+  awk -v f="$(peak_kib flatten_bench "$input" "$folder/memory.mov")" \
+    -v g="$(peak_kib ffmpeg "$input" "$folder/memory.mov")" \
+    'BEGIN { printf "Peak memory: flatten_bench %.1f MiB, ffmpeg %.1f MiB\n", f / 1024, g / 1024 }'
 }
 
 # On XFS with reflink, flatten_bench's aligned copy shares the media's blocks with the source.
@@ -113,7 +158,7 @@ xfs_reflink() {
   echo
   echo "On a loop-mounted XFS image (reflink=1, block size $(stat -f -c %S "$mount") bytes):"
   echo
-  compare "$mount"
+  compare "$mount" "$movie" cp cp qt-faststart ffmpeg flatten_bench
   "$bench" "$movie" "$mount/flat.mov" >/dev/null
   echo
   filefrag -v "$mount/flat.mov" | awk -F: '/^ *[0-9]+:/ { all += $4; if (/shared/) shared += $4 }
@@ -130,7 +175,13 @@ echo "Movie: $(stat -c %s "$movie") bytes, movie atom $(moov_size "$movie") byte
 echo
 echo "On $(findmnt -no FSTYPE -T "$folder") ($folder):"
 echo
-compare "$folder"
+compare "$folder" "$movie" cp cp qt-faststart ffmpeg flatten_bench
 echo
 peak_memory "$folder/memory.mov"
 xfs_reflink
+echo
+echo "The remux path (on $(findmnt -no FSTYPE -T "$folder")):"
+make_wave
+make_fragmented
+remux "$folder/source.wav"
+remux "$folder/source.mp4"

@@ -1,19 +1,60 @@
-# cmake -DPATTERN=REGEX -DLAYER=TEXT -DSTAMP=FILE -P ForbidIncludes.cmake FILE...
-# Fails when one of the files includes a header (#include <...>) whose name matches PATTERN: the headers of a
-# library that its layer must not see. FFmpeg's headers sit in the compiler's default folders, so leaving a
-# library out of a target's links alone does not keep them out.
-set(offending "")
+# cmake -DPATTERN=REGEX -DLAYER=TEXT -DROOT=DIR -DSTAMP=FILE -P ForbidIncludes.cmake FILE...
+# Fails when one of the files, or a header that it reaches through quoted includes, includes a header
+# (#include <...>) whose name matches PATTERN: the headers of a library that its layer must not see. FFmpeg's
+# headers sit in the compiler's default folders, so leaving a library out of a target's links alone does not
+# keep them out, and a lower layer's header that includes one hands its types to every file above. Quoted
+# includes are looked up beside the including file, then under ROOT. Every file read is listed in STAMP.d,
+# so that a change to any of them runs the check again.
+cmake_policy(VERSION 3.25)
+set(queue "")
 math(EXPR last "${CMAKE_ARGC} - 1")
 foreach(i RANGE 1 ${last})
   set(file "${CMAKE_ARGV${i}}")
   if(file MATCHES "\\.(cpp|h)$" AND EXISTS "${file}")
-    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*<(${PATTERN})")
-    foreach(line ${lines})
-      string(APPEND offending "\n  ${file}: ${line}")
-    endforeach()
+    get_filename_component(file "${file}" ABSOLUTE)
+    list(APPEND queue "${file}")
   endif()
 endforeach()
+
+set(seen "")
+set(offending "")
+while(queue)
+  list(POP_FRONT queue file)
+  if(file IN_LIST seen)
+    continue()
+  endif()
+  list(APPEND seen "${file}")
+  get_filename_component(folder "${file}" DIRECTORY)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "include[ \t]*<(${PATTERN})")
+      set(through "")
+      if(DEFINED "reached_${file}")
+        set(through " (reached from ${reached_${file}})")
+      endif()
+      string(APPEND offending "\n  ${file}: ${line}${through}")
+    elseif(line MATCHES "include[ \t]*\"([^\"]+)\"")
+      foreach(base "${folder}" "${ROOT}")
+        if(EXISTS "${base}/${CMAKE_MATCH_1}")
+          get_filename_component(header "${base}/${CMAKE_MATCH_1}" ABSOLUTE)
+          if(NOT DEFINED "reached_${header}")
+            set("reached_${header}" "${file}")
+            if(DEFINED "reached_${file}")
+              set("reached_${header}" "${reached_${file}}")
+            endif()
+          endif()
+          list(APPEND queue "${header}")
+          break()
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+endwhile()
+
 if(offending)
   message(FATAL_ERROR "${LAYER} must not include these headers:${offending}")
 endif()
+list(TRANSFORM seen REPLACE " " "\\\\ ")
+list(JOIN seen " " dependencies)
+file(WRITE "${STAMP}.d" "${STAMP}: ${dependencies}\n")
 file(TOUCH "${STAMP}")

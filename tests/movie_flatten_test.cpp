@@ -34,6 +34,8 @@ class MovieFlatten : public ::testing::Test {
     dir_ = new TempDir;
     MakeTestMovie(*dir_ / "clip.mp4");
     Ffmpeg({"-f", "lavfi", "-i", "sine=d=2", "-c:a", "pcm_s24le", (*dir_ / "tone.wav").string()});
+    // Larger than the remux's write buffer.
+    Ffmpeg({"-f", "lavfi", "-i", "sine=d=10", "-ac", "2", "-c:a", "pcm_s24le", (*dir_ / "long.wav").string()});
   }
   static void TearDownTestSuite() { delete dir_; }
 
@@ -98,25 +100,30 @@ TEST_F(MovieFlatten, CancelLeavesNothingBehind) {
   }
 }
 
+// A file size limit below the movie's size makes writing fail as a full disk would: halfway through the
+// relocator's copy; on the remux path at the last flush of the muxer's buffer (a movie smaller than the
+// buffer) or at a flush while media is still being written (a larger one).
 TEST_F(MovieFlatten, FailedWriteLeavesNothingBehind) {
-  const auto movie = Open("clip.mp4");
-  const fs::path destination = out_ / "temp.mov";
-  // A file size limit below the movie's size makes the copy fail halfway, as a full disk would.
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 20000;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const FlattenResult result = movie->FlattenTo(destination);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  for (const std::string source : {"clip.mp4", "tone.wav", "long.wav"}) {
+    SCOPED_TRACE(source);
+    const auto movie = Open(source);
+    const fs::path destination = out_ / "temp.mov";
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 20000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const FlattenResult result = movie->FlattenTo(destination);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
 
-  EXPECT_EQ(FlattenResult::Status::Failed, result.status);
-  EXPECT_EQ("\u201cclip.mp4\u201d could not be saved in \u201c" + out_.path().filename().string() +
-                "\u201d: the movie is too large for that disk.",
-            result.message);
-  EXPECT_FALSE(fs::exists(destination));
+    EXPECT_EQ(FlattenResult::Status::Failed, result.status);
+    EXPECT_EQ("\u201c" + source + "\u201d could not be saved in \u201c" + out_.path().filename().string() +
+                  "\u201d: the movie is too large for that disk.",
+              result.message);
+    EXPECT_FALSE(fs::exists(destination));
+  }
 }
 
 TEST_F(MovieFlatten, SourceChangedSinceOpenIsNotFlattened) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "platform/movie/UserText.h"
+#include "platform/movie/io/FileIo.h"
 
 namespace platform::movie {
 
@@ -17,8 +18,7 @@ std::string FileSource::Read(std::uint64_t offset, std::size_t count) const {
   std::string bytes(count, '\0');
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t n = ::pread(fd_.get(), bytes.data() + done, count - done, off_t(offset + done));
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = ReadSome(fd_.get(), offset + done, bytes.data() + done, count - done);
     if (n < 0) throw IoError("Could not read " + Quoted(path_) + ": " + SystemText(errno) + ".");
     if (n == 0) break;
     done += std::size_t(n);

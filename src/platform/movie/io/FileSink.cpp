@@ -1,9 +1,6 @@
 #include "platform/movie/io/FileSink.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
+#include "platform/movie/io/FileIo.h"
 #include "platform/movie/io/SaveFailure.h"
 
 namespace platform::movie {
@@ -14,13 +11,7 @@ constexpr std::size_t kBufferSize = 1 << 20;
 }  // namespace
 
 void WriteAt(int fd, std::uint64_t offset, std::string_view bytes, const std::filesystem::path& path) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), off_t(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw SaveFailure(n < 0 ? errno : EIO, path.filename().string());
-    bytes.remove_prefix(std::size_t(n));
-    offset += std::uint64_t(n);
-  }
+  if (const int error = WriteAll(fd, offset, bytes)) throw SaveFailure(error, path.filename().string());
 }
 
 void FileSink::Write(std::string_view bytes) {

@@ -1,14 +1,15 @@
 #include "platform/movie/relocate/FileCopier.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
 #include "platform/movie/UserText.h"
+#include "platform/movie/io/FileIo.h"
 #include "platform/movie/io/FileSink.h"
 #include "platform/movie/io/SaveFailure.h"
+#include "platform/movie/io/WriteBack.h"
 
 namespace platform::movie {
 namespace {
@@ -32,21 +33,18 @@ bool WritingFailed(int error) {
 
 void FileCopier::Copy(std::uint64_t from, std::uint64_t to, std::uint64_t length,
                       const std::function<void(std::uint64_t)>& advanced) {
-  std::uint64_t unsynced = to;
+  WriteBack writeBack(to_.fd);
   while (length > 0) {
     const std::uint64_t piece = PieceLength(from, length);
     const std::uint64_t done = kernel_ ? KernelCopy(from, to, piece) : PlainCopy(from, to, piece);
     if (done == 0) continue;  // the kernel declined; the plain copy takes over
+    writeBack.Written(to, done);
     from += done;
     to += done;
     length -= done;
-    if (to - unsynced >= kPiece || length == 0) {
-      // Writing back as we go overlaps the disk with the copy, so the closing fsync has less to wait for.
-      ::sync_file_range(to_.fd, off64_t(unsynced), off64_t(to - unsynced), SYNC_FILE_RANGE_WRITE);
-      unsynced = to;
-    }
     advanced(done);
   }
+  writeBack.Start();
 }
 
 std::uint64_t FileCopier::PieceLength(std::uint64_t from, std::uint64_t length) const {
@@ -74,9 +72,7 @@ std::uint64_t FileCopier::KernelCopy(std::uint64_t from, std::uint64_t to, std::
 std::uint64_t FileCopier::PlainCopy(std::uint64_t from, std::uint64_t to, std::uint64_t length) {
   buffer_.resize(kBuffer);
   const std::size_t want = std::size_t(std::min<std::uint64_t>(length, kBuffer));
-  ssize_t n;
-  while ((n = ::pread(from_.fd, buffer_.data(), want, off_t(from))) < 0 && errno == EINTR) {
-  }
+  const ssize_t n = ReadSome(from_.fd, from, buffer_.data(), want);
   if (n < 0) throw IoError("Could not read " + Quoted(from_.path) + ": " + SystemText(errno) + ".");
   if (n == 0) SourceEnded();
   WriteAt(to_.fd, to, std::string_view(buffer_.data(), std::size_t(n)), to_.path);

@@ -1,13 +1,15 @@
 #include "platform/movie/remux/AvioFile.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <new>
+#include <string_view>
+
+#include "platform/movie/io/FileIo.h"
+#include "platform/movie/io/WindowedReader.h"
+#include "platform/movie/io/WriteBack.h"
 
 extern "C" {
 #include <libavformat/avio.h>
@@ -18,15 +20,21 @@ extern "C" {
 namespace platform::movie {
 namespace {
 
-constexpr int kBufferSize = 1 << 16;
+// Writing: as large as the relocator's copies, since the muxer's buffer is all that stands between a packet
+// and a system call. Reading goes through the reader's windows; packets larger than this go straight there.
+constexpr int kWriteBufferSize = 1 << 20;
+constexpr int kReadBufferSize = 1 << 15;
 
 }  // namespace
 
 AvioFile::AvioFile(int fd, Mode mode, SourceView view, ReadCheck check)
     : fd_(fd), view_(std::move(view)), check_(std::move(check)) {
-  auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+  if (mode == Mode::Read) reader_ = std::make_unique<WindowedReader>(fd);
+  if (mode == Mode::Write) writeBack_ = std::make_unique<WriteBack>(fd);
+  const int size = mode == Mode::Write ? kWriteBufferSize : kReadBufferSize;
+  auto* buffer = static_cast<unsigned char*>(av_malloc(size));
   if (buffer)
-    io_ = avio_alloc_context(buffer, kBufferSize, mode == Mode::Write, this,
+    io_ = avio_alloc_context(buffer, size, mode == Mode::Write, this,
                              mode == Mode::Read ? &AvioFile::Read : nullptr,
                              mode == Mode::Write ? &AvioFile::Write : nullptr, &AvioFile::Seek);
   if (!io_) {
@@ -42,7 +50,7 @@ AvioFile::~AvioFile() {
 
 int AvioFile::Read(void* opaque, std::uint8_t* data, int size) {
   auto& self = *static_cast<AvioFile*>(opaque);
-  const ssize_t n = self.view_.Read(self.fd_, data, std::size_t(size), std::uint64_t(self.position_));
+  const ssize_t n = self.view_.Read(*self.reader_, data, std::size_t(size), std::uint64_t(self.position_));
   if (n < 0) return AVERROR(errno);
   if (n == 0) return AVERROR_EOF;
   self.position_ += n;
@@ -52,13 +60,10 @@ int AvioFile::Read(void* opaque, std::uint8_t* data, int size) {
 
 int AvioFile::Write(void* opaque, std::uint8_t* data, int size) {
   auto& self = *static_cast<AvioFile*>(opaque);
-  for (int done = 0; done < size;) {
-    const ssize_t n = ::pwrite(self.fd_, data + done, std::size_t(size - done), self.position_);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return AVERROR(n < 0 ? errno : EIO);
-    done += int(n);
-    self.position_ += n;
-  }
+  const std::string_view bytes(reinterpret_cast<const char*>(data), std::size_t(size));
+  if (const int error = WriteAll(self.fd_, std::uint64_t(self.position_), bytes)) return AVERROR(error);
+  self.writeBack_->Written(std::uint64_t(self.position_), std::uint64_t(size));
+  self.position_ += size;
   return size;
 }
 
@@ -83,7 +88,7 @@ std::int64_t AvioFile::Seek(void* opaque, std::int64_t offset, int whence) {
   }
   // The offsets come from the file's own fields, so they may be anything.
   if (__builtin_add_overflow(offset, base, &offset) || offset < 0) return AVERROR(EINVAL);
-  self.position_ = off_t(offset);
+  self.position_ = offset;
   return offset;
 }
 

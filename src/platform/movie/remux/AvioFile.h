@@ -1,16 +1,18 @@
 #pragma once
 // libavformat's I/O over a descriptor that is already open: the remux reads the source and writes the movie
 // through the files opened once, never by name, so a name swapped meanwhile cannot redirect either.
-#include <sys/types.h>
-
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/movie/remux/SourceView.h"
 
 struct AVIOContext;
 
 namespace platform::movie {
+
+class WindowedReader;
+class WriteBack;
 
 class AvioFile {
  public:
@@ -34,9 +36,11 @@ class AvioFile {
   static std::int64_t Seek(void* opaque, std::int64_t offset, int whence);
 
   int fd_;
+  std::unique_ptr<WindowedReader> reader_;  // when reading
+  std::unique_ptr<WriteBack> writeBack_;    // when writing
   SourceView view_;
   ReadCheck check_;
-  off_t position_ = 0;  // our own, so that readers of one descriptor never move each other
+  std::int64_t position_ = 0;  // our own, so that readers of one descriptor never move each other
   AVIOContext* io_ = nullptr;
 };
 

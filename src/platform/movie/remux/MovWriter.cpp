@@ -47,7 +47,10 @@ int AddChapter(AVFormatContext& to, const AVChapter& from) {
 }  // namespace
 
 MovWriter::MovWriter(AVIOContext* output) {
-  if (avformat_alloc_output_context2(&context_, nullptr, "mov", nullptr) >= 0) context_->pb = output;
+  if (avformat_alloc_output_context2(&context_, nullptr, "mov", nullptr) < 0) return;
+  context_->pb = output;
+  // By default the output is flushed after every packet, one system call each; its buffer alone decides.
+  context_->flush_packets = 0;
 }
 
 MovWriter::~MovWriter() {
@@ -56,7 +59,7 @@ MovWriter::~MovWriter() {
 }
 
 int MovWriter::AddStream(const AVStream& source, const AVCodecParameters& parameters,
-                         AVRational packetTimeBase) {
+                         const AVRational& packetTimeBase) {
   if (!context_) return AVERROR(ENOMEM);
   AVStream* stream = avformat_new_stream(context_, nullptr);
   if (!stream) return AVERROR(ENOMEM);

@@ -3,14 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-extern "C" {
-#include <libavutil/rational.h>
-}
-
 struct AVCodecParameters;
 struct AVFormatContext;
 struct AVIOContext;
 struct AVPacket;
+struct AVRational;
 struct AVStream;
 
 namespace platform::movie {
@@ -25,7 +22,7 @@ class MovWriter {
 
   // Adds a track like the source stream with the given codec parameters, for packets timed in the given
   // time base; returns the track's index or an error.
-  int AddStream(const AVStream& source, const AVCodecParameters& parameters, AVRational packetTimeBase);
+  int AddStream(const AVStream& source, const AVCodecParameters& parameters, const AVRational& packetTimeBase);
   // Takes the source's metadata (title, artist, ...) and chapter list.
   int TakeMetadataAndChapters(const AVFormatContext& source);
 

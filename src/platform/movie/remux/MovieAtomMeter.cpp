@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/movie/atoms/ByteReader.h"
+
 extern "C" {
 #include <libavformat/avio.h>
 #include <libavutil/mem.h>
@@ -14,18 +16,14 @@ namespace {
 
 constexpr int kBufferSize = 1 << 16;
 
-std::uint64_t BigEndian(const uint8_t* bytes, int count) {
-  std::uint64_t value = 0;
-  for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
-  return value;
-}
-
 }  // namespace
 
 MovieAtomMeter::MovieAtomMeter() {
   auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
   io_ = avio_alloc_context(buffer, kBufferSize, 1, this, nullptr, &MovieAtomMeter::Write,
                            &MovieAtomMeter::Seek);
+  // The media's bytes are only counted: handing them over where they are spares copying them.
+  if (io_) io_->direct = 1;
 }
 
 MovieAtomMeter::~MovieAtomMeter() {
@@ -37,7 +35,7 @@ int MovieAtomMeter::Write(void* opaque, uint8_t* data, int size) {
   auto& self = *static_cast<MovieAtomMeter*>(opaque);
   if (self.position_ < self.head_.size()) {
     const std::uint64_t count = std::min<std::uint64_t>(size, self.head_.size() - self.position_);
-    std::memcpy(self.head_.data() + self.position_, data, count);
+    std::memcpy(self.head_.data() + self.position_, data, std::size_t(count));
   }
   self.position_ += size;
   self.size_ = std::max(self.size_, self.position_);

@@ -31,7 +31,7 @@ class MovieAtomMeter {
   static int64_t Seek(void* opaque, int64_t offset, int whence);
 
   AVIOContext* io_ = nullptr;
-  std::array<uint8_t, 4096> head_{};  // the first bytes, where the muxer puts 'ftyp' and the 'mdat' header
+  std::array<char, 4096> head_{};  // the first bytes, where the muxer puts 'ftyp' and the 'mdat' header
   std::uint64_t position_ = 0;
   std::uint64_t size_ = 0;
 };

@@ -16,6 +16,7 @@ namespace platform::movie {
 namespace {
 
 constexpr const char* kUnknownFormat = "its contents match no movie or audio format Kestrune knows";
+constexpr int kWavePacketSize = 1 << 16;
 
 }  // namespace
 
@@ -54,6 +55,9 @@ FlattenResult RemuxSource::Open(const FileSource& file, const ReferencedMedia& m
   if (score < 0 || !format) return FlattenResult::Failed(kUnknownFormat);
   AVDictionary* options = nullptr;
   av_dict_set(&options, "enable_drefs", "1", 0);
+  // The WAV demuxer cuts sound into packets of 4 KiB unless told otherwise, and each packet costs an index
+  // entry that the muxer keeps to the end and a trip through both libraries.
+  av_dict_set_int(&options, "max_size", kWavePacketSize, 0);
   int code = avformat_open_input(&context_, url.c_str(), format, &options);
   av_dict_free(&options);
   if (stopped_) return FlattenResult::Cancelled();

@@ -1,10 +1,9 @@
 #include "platform/movie/remux/SourceView.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+
+#include "platform/movie/io/WindowedReader.h"
 
 namespace platform::movie {
 
@@ -17,16 +16,15 @@ std::uint64_t SourceView::Size(std::uint64_t fileSize) const {
   return fileSize - std::min(fileSize - std::min(fileSize, cutAt_), cutLength_);
 }
 
-ssize_t SourceView::Read(int fd, std::uint8_t* data, std::size_t size, std::uint64_t at) const {
-  if (!cutLength_ || at >= cutAt_) return ReadFile(fd, data, size, at + cutLength_);
+ssize_t SourceView::Read(WindowedReader& file, std::uint8_t* data, std::size_t size, std::uint64_t at) const {
+  if (!cutLength_ || at >= cutAt_) return ReadFile(file, data, size, at + cutLength_);
   // Up to the cut here, the rest of the request on the next read.
-  return ReadFile(fd, data, std::size_t(std::min<std::uint64_t>(size, cutAt_ - at)), at);
+  return ReadFile(file, data, std::size_t(std::min<std::uint64_t>(size, cutAt_ - at)), at);
 }
 
-ssize_t SourceView::ReadFile(int fd, std::uint8_t* data, std::size_t size, std::uint64_t at) const {
-  ssize_t n;
-  while ((n = ::pread(fd, data, size, off_t(at))) < 0 && errno == EINTR) {
-  }
+ssize_t SourceView::ReadFile(WindowedReader& file, std::uint8_t* data, std::size_t size,
+                             std::uint64_t at) const {
+  const ssize_t n = file.Read(at, data, size);
   if (n <= 0) return n;
   const std::uint64_t end = at + std::uint64_t(n);
   for (const BytePatch& patch : patches_) {

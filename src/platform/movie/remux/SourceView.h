@@ -9,6 +9,8 @@
 
 namespace platform::movie {
 
+class WindowedReader;
+
 // Bytes that the demuxer is shown in place of the file's own at an offset.
 struct BytePatch {
   std::uint64_t offset = 0;
@@ -23,11 +25,11 @@ class SourceView {
 
   const std::vector<BytePatch>& patches() const { return patches_; }
   std::uint64_t Size(std::uint64_t fileSize) const;
-  // Like pread, at an offset of the view; retries when interrupted.
-  ssize_t Read(int fd, std::uint8_t* data, std::size_t size, std::uint64_t at) const;
+  // Like pread, at an offset of the view, through `file`'s windows.
+  ssize_t Read(WindowedReader& file, std::uint8_t* data, std::size_t size, std::uint64_t at) const;
 
  private:
-  ssize_t ReadFile(int fd, std::uint8_t* data, std::size_t size, std::uint64_t at) const;
+  ssize_t ReadFile(WindowedReader& file, std::uint8_t* data, std::size_t size, std::uint64_t at) const;
 
   std::vector<BytePatch> patches_;  // at offsets of the file
   std::uint64_t cutAt_ = 0;
