@@ -140,7 +140,7 @@ class Pass {
       if (!routed.ok()) return routed;
       if (!Report(source_.position())) return FlattenResult::Cancelled();
     }
-    if (source_.stopped()) return FlattenResult::Cancelled();
+    if (source_.stopped()) return source_.Stopped();
     if (code != AVERROR_EOF) return Failed("reading it failed", code);
     for (Track& track : tracks_) {
       if (!track.decoder) continue;

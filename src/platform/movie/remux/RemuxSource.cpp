@@ -33,8 +33,7 @@ FlattenResult RemuxSource::Open(const FileSource& file, const ReferencedMedia& m
   if (std::optional<std::string> why = ImpossibleClaim(file)) return FlattenResult::Failed(*why);
   input_ = std::make_unique<AvioFile>(file.fd(), AvioFile::Mode::Read, shield.view,
                                       [this, check = std::move(check)](std::uint64_t position) {
-                                        stopped_ = stopped_ || (check && !check(position));
-                                        return !stopped_;
+                                        return Check(check, position);
                                       });
   if (!(context_ = avformat_alloc_context())) return FlattenResult::Failed(AvErrorReason(AVERROR(ENOMEM)));
   context_->pb = input_->get();
@@ -51,7 +50,7 @@ FlattenResult RemuxSource::Open(const FileSource& file, const ReferencedMedia& m
   // not reported as an unknown one. A format found by the file's name alone is no more than a guess.
   const AVInputFormat* format = nullptr;
   const int score = av_probe_input_buffer2(context_->pb, &format, url.c_str(), nullptr, 0, 0);
-  if (stopped_) return FlattenResult::Cancelled();
+  if (stopped_) return Stopped();
   if (score < 0 || !format) return FlattenResult::Failed(kUnknownFormat);
   AVDictionary* options = nullptr;
   av_dict_set(&options, "enable_drefs", "1", 0);
@@ -60,7 +59,7 @@ FlattenResult RemuxSource::Open(const FileSource& file, const ReferencedMedia& m
   av_dict_set_int(&options, "max_size", kWavePacketSize, 0);
   int code = avformat_open_input(&context_, url.c_str(), format, &options);
   av_dict_free(&options);
-  if (stopped_) return FlattenResult::Cancelled();
+  if (stopped_) return Stopped();
   if (!refused_.empty())
     return FlattenResult::Failed("it refers to media in " + InQuotes(refused_) +
                                  ", which Kestrune does not follow");
@@ -72,7 +71,7 @@ FlattenResult RemuxSource::Open(const FileSource& file, const ReferencedMedia& m
     return FlattenResult::Failed(
         "its ID3 tags are too large to read, and its format may keep media inside them");
   code = avformat_find_stream_info(context_, nullptr);
-  if (stopped_) return FlattenResult::Cancelled();
+  if (stopped_) return Stopped();
   if (code < 0) return FlattenResult::Failed(AvErrorReason(code));
   for (unsigned i = 0; i < context_->nb_streams; ++i) {
     const AVStream* stream = context_->streams[i];
@@ -81,6 +80,24 @@ FlattenResult RemuxSource::Open(const FileSource& file, const ReferencedMedia& m
     if (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO) return FlattenResult::Done();
   }
   return FlattenResult::Failed("it holds no sound or pictures");
+}
+
+// Runs inside libavformat's reads, whose C frames must not be unwound: what the check throws waits until
+// libavformat has returned, and Stopped() throws it then.
+bool RemuxSource::Check(const AvioFile::ReadCheck& check, std::uint64_t position) noexcept {
+  if (stopped_ || !check) return !stopped_;
+  try {
+    stopped_ = !check(position);
+  } catch (...) {
+    thrown_ = std::current_exception();
+    stopped_ = true;
+  }
+  return !stopped_;
+}
+
+FlattenResult RemuxSource::Stopped() const {
+  if (thrown_) std::rethrow_exception(thrown_);
+  return FlattenResult::Cancelled();
 }
 
 int RemuxSource::OpenReference(AVFormatContext* context, AVIOContext** pb, const char* url, int flags,

@@ -2,6 +2,7 @@
 // The reading side of a remux: libavformat's demuxer over the source file's open descriptor, and over the
 // descriptors of the files a reference movie keeps its media in. The demuxer opens nothing by name.
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,12 +32,15 @@ class RemuxSource {
   FlattenResult Open(const FileSource& file, const ReferencedMedia& media, const TagShield& shield,
                      AvioFile::ReadCheck check = {});
   bool stopped() const { return stopped_; }  // by the read check
+  // Why the read check stopped the reads: cancelled, or what it threw, thrown again.
+  FlattenResult Stopped() const;
 
   AVFormatContext* context() const { return context_; }
   std::uint64_t size() const { return size_; }  // of the source and the media it refers to
   std::uint64_t position() const;               // bytes of them read so far
 
  private:
+  bool Check(const AvioFile::ReadCheck& check, std::uint64_t position) noexcept;
   static int OpenReference(AVFormatContext* context, AVIOContext** pb, const char* url, int flags,
                            AVDictionary** options);
   static int CloseReference(AVFormatContext* context, AVIOContext* pb);
@@ -53,6 +57,7 @@ class RemuxSource {
   AVFormatContext* context_ = nullptr;
   std::uint64_t size_ = 0;
   bool stopped_ = false;
+  std::exception_ptr thrown_;  // by the read check
 };
 
 }  // namespace platform::movie
