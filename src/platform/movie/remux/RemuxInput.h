@@ -1,0 +1,18 @@
+#pragma once
+// What a remux reads: the source file, the files a reference movie keeps its media in, and how the file is
+// shown to libavformat, which RemuxProbe finds once for both runs of the remux.
+#include "platform/movie/io/ByteSource.h"
+#include "platform/movie/io/ReferencedMedia.h"
+#include "platform/movie/remux/TagFrameShield.h"
+
+namespace platform::movie {
+
+struct RemuxInput {
+  explicit RemuxInput(const FileSource& source) : file(source) {}
+
+  const FileSource& file;
+  ReferencedMedia media;  // none unless the file is a reference movie
+  TagShield shield;
+};
+
+}  // namespace platform::movie
