@@ -30,7 +30,7 @@ FlattenResult RemuxSource::Open(const RemuxInput& input, AvioFile::ReadCheck che
   if (file.Size() == 0) return FlattenResult::Failed("the file is empty");
   size_ = file.Size() + input.media.Size();
   if (!shield.refusal.empty()) return FlattenResult::Failed(shield.refusal);
-  if (std::optional<std::string> why = ImpossibleClaim(file)) return FlattenResult::Failed(*why);
+  if (input.impossibleClaim) return FlattenResult::Failed(*input.impossibleClaim);
   input_ = std::make_unique<AvioFile>(file.fd(), AvioFile::Mode::Read, shield.view,
                                       [this, check = std::move(check)](std::uint64_t position) {
                                         stopped_ = stopped_ || (check && !check(position));

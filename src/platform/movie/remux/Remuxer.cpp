@@ -6,6 +6,7 @@
 #include "platform/movie/io/SaveFailure.h"
 #include "platform/movie/relocate/ProgressMeter.h"
 #include "platform/movie/remux/AvioFile.h"
+#include "platform/movie/remux/HeaderClaims.h"
 #include "platform/movie/remux/MovieAtomMeter.h"
 #include "platform/movie/remux/RemuxPass.h"
 #include "platform/movie/remux/RemuxSource.h"
@@ -61,6 +62,7 @@ FlattenResult RemuxProbe(RemuxInput& input, const ProgressCallback& progress) {
   } catch (const Cancelled&) {
     return FlattenResult::Cancelled();
   }
+  input.impossibleClaim = ImpossibleClaim(source);
   RemuxSource opened;
   const FlattenResult readable = opened.Open(
       input, [&](std::uint64_t position) { return !progress || progress(position, source.Size()); });

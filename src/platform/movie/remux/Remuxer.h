@@ -8,8 +8,8 @@
 namespace platform::movie {
 
 // Done when libavformat can read the file and it has at least one audio or video stream; the input's shield
-// is then how both runs of the remux show the file to libavformat. A reference movie's media is read only
-// from the input's media. Cancelled when `progress` asks to stop.
+// and its verdict on the header claims then serve both runs of the remux. A reference movie's media is read
+// only from the input's media. Cancelled when `progress` asks to stop.
 FlattenResult RemuxProbe(RemuxInput& input, const ProgressCallback& progress = {});
 
 // Writes the movie into `destination`, an empty file open for writing; the caller removes it on failure or
