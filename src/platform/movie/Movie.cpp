@@ -101,10 +101,9 @@ FlattenResult Movie::FlattenTo(const SaveTarget& target, const ProgressCallback&
   } catch (const Cancelled&) {
     return FlattenResult::Cancelled();
   } catch (const std::bad_alloc&) {
-    return FlattenResult::Failed(Quoted(state_->path) +
-                                 " could not be flattened: there is not enough memory.");
+    return FlattenResult::Failed(NotFlattened(state_->path, "there is not enough memory"));
   } catch (const std::exception& error) {
-    return FlattenResult::Failed(Quoted(state_->path) + " could not be flattened: " + error.what() + ".");
+    return FlattenResult::Failed(NotFlattened(state_->path, error.what()));
   }
 }
 

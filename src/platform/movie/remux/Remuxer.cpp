@@ -32,7 +32,7 @@ void SilenceFFmpeg() {
 
 FlattenResult Named(const FileSource& source, const FlattenResult& outcome) {
   if (outcome.status != FlattenResult::Status::Failed) return outcome;
-  return FlattenResult::Failed(Quoted(source.path()) + " could not be flattened: " + outcome.message + ".");
+  return FlattenResult::Failed(NotFlattened(source.path(), outcome.message));
 }
 
 // The dry run reads the source once and the real run again: each is half of the progress.

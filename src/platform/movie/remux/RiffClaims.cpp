@@ -69,8 +69,7 @@ class RiffClaims {
     const bool list = List(chunk);
     if (list && bytes_.At(chunk.data, 4) == "INFO") CheckItems(chunk);
     if (!why_ && !video_ && (list || !afterSound_) && End(chunk) > bytes_.Size())
-      why_ = "its " + Named(chunk.id) + " chunk claims " + std::to_string(chunk.size) +
-             " bytes, more than the " + std::to_string(bytes_.Size() - chunk.data) + " left in the file";
+      why_ = PastTheEnd("its " + Named(chunk.id) + " chunk", chunk);
   }
 
   void CheckItems(const SoundChunk& list) {
@@ -78,10 +77,14 @@ class RiffClaims {
     for (std::uint64_t at = list.data + 4; !why_ && at + 8 <= end;) {
       const SoundChunk item = At(at);
       if (End(item) > bytes_.Size())
-        why_ = "the " + Named(item.id) + " item of its 'LIST' chunk claims " + std::to_string(item.size) +
-               " bytes, more than the " + std::to_string(bytes_.Size() - item.data) + " left in the file";
+        why_ = PastTheEnd("the " + Named(item.id) + " item of its 'LIST' chunk", item);
       at = End(item) + (item.size & 1);
     }
+  }
+
+  std::string PastTheEnd(const std::string& what, const SoundChunk& chunk) {
+    return what + " claims " + std::to_string(chunk.size) + " bytes, more than the " +
+           std::to_string(bytes_.Size() - chunk.data) + " left in the file";
   }
 
   BufferedBytes bytes_;
