@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 using platform::movie::FileSource;
 using platform::movie::FlattenResult;
 using platform::movie::MemorySource;
+using platform::movie::RemuxInput;
 using platform::movie::UniqueFd;
 using namespace testsupport;
 
@@ -310,9 +311,6 @@ FileSource Source(const fs::path& file) {
   return FileSource(UniqueFd(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), file, fs::file_size(file));
 }
 
-// These sources refer to no other file.
-const platform::movie::ReferencedMedia kNoMedia;
-
 class DamagedHeader : public ::testing::TestWithParam<Damaged> {};
 
 TEST_P(DamagedHeader, IsRefusedOnEveryPassWithoutAllocatingWhatItClaims) {
@@ -321,10 +319,11 @@ TEST_P(DamagedHeader, IsRefusedOnEveryPassWithoutAllocatingWhatItClaims) {
   GetParam().make(source);
 
   const ChildOutcome child = RunInChild([&] {
-    platform::movie::TagShield shield;
-    const std::string probed = platform::movie::RemuxProbe(Source(source), kNoMedia, shield).message;
+    const FileSource file = Source(source);
+    RemuxInput input(file);
+    const std::string probed = platform::movie::RemuxProbe(input).message;
     const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    return probed + "\n" + platform::movie::Remux(Source(source), kNoMedia, shield, output.get(), {}).message;
+    return probed + "\n" + platform::movie::Remux(input, output.get(), {}).message;
   });
 
   ASSERT_TRUE(child.finished) << "signal " << child.signal;
@@ -372,11 +371,12 @@ TEST(LyingSegmentIndex, IsNoReasonToRefuseAndEveryPacketIsKept) {
   TempDir dir;
   const fs::path source = dir / "indexed.mp4", destination = dir / "flat.mov";
   MakeIndexed(source);
-  platform::movie::TagShield shield;
-  ASSERT_EQ("", platform::movie::RemuxProbe(Source(source), kNoMedia, shield).message);
+  const FileSource file = Source(source);
+  RemuxInput input(file);
+  ASSERT_EQ("", platform::movie::RemuxProbe(input).message);
 
   const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  const FlattenResult result = platform::movie::Remux(Source(source), kNoMedia, shield, output.get(), {});
+  const FlattenResult result = platform::movie::Remux(input, output.get(), {});
 
   ASSERT_TRUE(result.ok()) << result.message;
   EXPECT_EQ(StreamHash(source, "0:v"), StreamHash(destination, "0:v"));
@@ -393,7 +393,8 @@ TEST(LyingSegmentIndex, AFileCutShortIsStillRefused) {
   for (const std::size_t size : {whole.size() * 6 / 10, whole.rfind("moof") - 4}) {
     WriteFile(source, whole.substr(0, size));
     const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    const FlattenResult result = platform::movie::Remux(Source(source), kNoMedia, {}, output.get(), {});
+    const FileSource file = Source(source);
+    const FlattenResult result = platform::movie::Remux(RemuxInput(file), output.get(), {});
     EXPECT_NE(std::string::npos, result.message.find("some of its media is missing"))
         << size << result.message;
   }

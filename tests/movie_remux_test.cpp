@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 using platform::movie::FileSource;
 using platform::movie::FlattenResult;
 using platform::movie::ProgressCallback;
+using platform::movie::RemuxInput;
 using platform::movie::UniqueFd;
 using testsupport::Ffmpeg;
 using testsupport::Probe;
@@ -48,21 +49,20 @@ FileSource Source(const fs::path& file) {
   return FileSource(UniqueFd(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), file, fs::file_size(file));
 }
 
-// Reference movies are opened through Movie, which finds their media; these sources have none.
-const platform::movie::ReferencedMedia kNoMedia;
-
+// Reference movies are opened through Movie, which finds their media; these inputs have none.
 std::string RemuxProbe(const fs::path& source) {
-  platform::movie::TagShield shield;
-  return platform::movie::RemuxProbe(Source(source), kNoMedia, shield).message;
+  const FileSource file = Source(source);
+  RemuxInput input(file);
+  return platform::movie::RemuxProbe(input).message;
 }
 
-// As a flatten does it: the probe's view of the file serves both runs.
+// As a flatten does it: what the probe finds serves both runs.
 FlattenResult Remux(const fs::path& source, const fs::path& destination, const ProgressCallback& progress) {
   const FileSource file = Source(source);
-  platform::movie::TagShield shield;
-  if (FlattenResult probed = platform::movie::RemuxProbe(file, kNoMedia, shield); !probed.ok()) return probed;
+  RemuxInput input(file);
+  if (FlattenResult probed = platform::movie::RemuxProbe(input); !probed.ok()) return probed;
   const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  return platform::movie::Remux(file, kNoMedia, shield, output.get(), progress);
+  return platform::movie::Remux(input, output.get(), progress);
 }
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {

@@ -8,9 +8,8 @@
 #include "platform/movie/MovieProbe.h"
 #include "platform/movie/UserText.h"
 #include "platform/movie/io/Destination.h"
-#include "platform/movie/io/SaveFailure.h"
 #include "platform/movie/io/FileStamp.h"
-#include "platform/movie/io/ReferencedMedia.h"
+#include "platform/movie/io/SaveFailure.h"
 #include "platform/movie/relocate/BlockSharing.h"
 #include "platform/movie/relocate/ProgressMeter.h"
 #include "platform/movie/relocate/Relocator.h"
@@ -22,14 +21,14 @@ struct Movie::State {
   State(const std::filesystem::path& source, UniqueFd fd, const struct stat& status)
       : path(source),
         file(std::move(fd), source, std::uint64_t(status.st_size)),
-        opened(FileStamp::Of(status)) {}
+        opened(FileStamp::Of(status)),
+        remux(file) {}
   std::filesystem::path path;
   FileSource file;
   FileStamp opened;
   Movie::Path route = Movie::Path::Relocation;
   RelocationSource atoms;
-  TagShield shield;       // found once, for both runs of the remux
-  ReferencedMedia media;  // the files a reference movie keeps its media in
+  RemuxInput remux;
 };
 
 Movie::Movie(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -60,8 +59,8 @@ OpenResult Movie::Open(const std::filesystem::path& name, const ProgressCallback
         return {nullptr, Quoted(source) + " " + probe.references.refusal + "."};
       OpenedMedia media = ReferencedMedia::Open(source, probe.references.names);
       if (!media.value) return {nullptr, media.error};
-      state->media = std::move(*media.value);
-      const FlattenResult readable = RemuxProbe(state->file, state->media, state->shield, progress);
+      state->remux.media = std::move(*media.value);
+      const FlattenResult readable = RemuxProbe(state->remux, progress);
       if (readable.status == FlattenResult::Status::Cancelled) return {nullptr, ""};
       if (!readable.ok()) return {nullptr, readable.message};
       state->route = Path::Remux;
@@ -102,16 +101,15 @@ FlattenResult Movie::FlattenTo(const SaveTarget& target, const ProgressCallback&
   } catch (const Cancelled&) {
     return FlattenResult::Cancelled();
   } catch (const std::bad_alloc&) {
-    return FlattenResult::Failed(Quoted(state_->path) +
-                                 " could not be flattened: there is not enough memory.");
+    return FlattenResult::Failed(NotFlattened(state_->path, "there is not enough memory"));
   } catch (const std::exception& error) {
-    return FlattenResult::Failed(Quoted(state_->path) + " could not be flattened: " + error.what() + ".");
+    return FlattenResult::Failed(NotFlattened(state_->path, error.what()));
   }
 }
 
 const FileSource* Movie::Changed() const {
   if (FileStamp::Of(state_->file.fd()) != state_->opened) return &state_->file;
-  return state_->media.Changed();
+  return state_->remux.media.Changed();
 }
 
 std::string Movie::ChangedName(const FileSource& file) const {
@@ -131,7 +129,7 @@ FlattenResult Movie::Write(const SaveTarget& target, const ProgressCallback& pro
   Destination output(target.folder, target.name);
   const std::filesystem::path destination = target.folderPath / target.name;
   if (state_->route == Path::Remux) {
-    FlattenResult result = Remux(state_->file, state_->media, state_->shield, output.fd(), progress);
+    FlattenResult result = Remux(state_->remux, output.fd(), progress);
     if (result.status == FlattenResult::Status::Failed && Changed()) return ChangedWhileFlattened();
     if (!result.ok()) return result;
   } else {

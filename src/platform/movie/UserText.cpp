@@ -14,6 +14,10 @@ std::string NotReadable(const std::filesystem::path& file, const std::string& re
   return Quoted(file) + " is not a movie or audio file Kestrune can read: " + reason + ".";
 }
 
+std::string NotFlattened(const std::filesystem::path& file, const std::string& reason) {
+  return Quoted(file) + " could not be flattened: " + reason + ".";
+}
+
 std::string SystemText(int error) { return std::strerror(error); }
 
 }  // namespace platform::movie

@@ -11,6 +11,8 @@ std::string Quoted(const std::filesystem::path& file);
 std::string InQuotes(const std::string& text);
 // "“clip.mov” is not a movie or audio file Kestrune can read: " followed by the reason and a full stop.
 std::string NotReadable(const std::filesystem::path& file, const std::string& reason);
+// "“clip.mov” could not be flattened: " followed by the reason and a full stop.
+std::string NotFlattened(const std::filesystem::path& file, const std::string& reason);
 // strerror's text for an errno value, e.g. "No space left on device".
 std::string SystemText(int error);
 

@@ -24,6 +24,22 @@ AtomHeader AtomHeader::Parse(std::string_view head, std::uint64_t room, std::uin
   return header;
 }
 
+std::optional<AtomHeader> AtomHeader::Claimed(std::string_view head, std::uint64_t room) {
+  if (room < 8 || head.size() < 8) return std::nullopt;
+  AtomHeader header;
+  header.type = FourCC(BigEndian(head.data() + 4, 4));
+  header.size = BigEndian(head.data(), 4);
+  if (header.size == 1 && room >= 16 && head.size() >= 16) {
+    header.headerSize = 16;
+    header.size = BigEndian(head.data() + 8, 8);
+  } else if (header.size == 0) {
+    header.toEnd = true;
+    header.size = room;
+  }
+  if (header.size < header.headerSize) return std::nullopt;
+  return header;
+}
+
 std::uint32_t HeaderSizeFor(std::uint64_t payload, bool large) {
   return large || payload + 8 > UINT32_MAX ? 16 : 8;
 }

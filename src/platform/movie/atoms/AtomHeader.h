@@ -1,6 +1,7 @@
 #pragma once
 // An atom's header: its type, how many bytes the header takes (8, or 16 with a 64-bit size) and the size.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/movie/atoms/FourCC.h"
@@ -17,6 +18,9 @@ struct AtomHeader {
   // Reads the header at the start of `head` (at least 16 bytes, or all there are), an atom that may
   // take up to `room` bytes. Throws AtomError when the header does not fit or the size is impossible.
   static AtomHeader Parse(std::string_view head, std::uint64_t room, std::uint64_t fileOffset, FourCC parent);
+  // The header as it stands, for walks that weigh what a header claims: a size past `room` is kept. None
+  // when the header is cut short or its size is smaller than the header.
+  static std::optional<AtomHeader> Claimed(std::string_view head, std::uint64_t room);
 };
 
 // The header size that an atom of `payload` bytes needs; `large` keeps a 64-bit size that the source had.

@@ -6,6 +6,7 @@
 
 #include "platform/movie/MovieProbe.h"
 #include "platform/movie/atoms/AtomError.h"
+#include "platform/movie/atoms/AtomHeader.h"
 #include "platform/movie/atoms/ByteReader.h"
 #include "platform/movie/atoms/DrefAtom.h"
 #include "platform/movie/atoms/TopLevelAtoms.h"
@@ -88,18 +89,12 @@ class ClaimWalk {
     while (!why_ && end - at >= 8 && ++visited_ <= kMostAtoms) {
       const std::string head = Read(at, 16);
       if (head.size() < 8) return;
-      std::uint64_t size = Number(head, 0, 4), header = 8;
       const FourCC type = FourCC(Number(head, 4, 4));
       if (parent != 0 && parent != fourcc::moov && (type == fourcc::trak || type == fourcc::mdat)) return;
-      if (size == 1 && end - at >= 16) {
-        size = Number(head, 8, 8);
-        header = 16;
-      } else if (size == 0) {
-        size = end - at;
-      }
-      if (size < header) return;
-      size = std::min(size, end - at);
-      Visit({type, at, at + header, at + size}, parent, depth);
+      const std::optional<AtomHeader> header = AtomHeader::Claimed(head, end - at);
+      if (!header) return;
+      const std::uint64_t size = std::min(header->size, end - at);
+      Visit({type, at, at + header->headerSize, at + size}, parent, depth);
       at += size;
     }
   }

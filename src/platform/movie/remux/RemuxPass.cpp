@@ -67,9 +67,8 @@ class Pass {
   Pass(AVIOContext* output, const ReadProgress& progress) : writer_(output), progress_(progress) {}
   ~Pass() { av_packet_free(&packet_); }
 
-  RemuxPassResult Run(const FileSource& source, const ReferencedMedia& media, const TagShield& shield,
-                      std::int64_t movieAtomReserve) {
-    FlattenResult outcome = Prepare(source, media, shield);
+  RemuxPassResult Run(const RemuxInput& input, std::int64_t movieAtomReserve) {
+    FlattenResult outcome = Prepare(input);
     if (outcome.ok()) outcome = Begin(movieAtomReserve);
     if (outcome.ok()) outcome = Transfer();
     if (outcome.ok()) outcome = CheckComplete();
@@ -88,9 +87,9 @@ class Pass {
     return !progress_ || progress_(reported_, source_.size());
   }
 
-  FlattenResult Prepare(const FileSource& file, const ReferencedMedia& media, const TagShield& shield) {
-    FlattenResult opened =
-        source_.Open(file, media, shield, [this](std::uint64_t position) { return Report(position); });
+  FlattenResult Prepare(const RemuxInput& input) {
+    const FileSource& file = input.file;
+    FlattenResult opened = source_.Open(input, [this](std::uint64_t position) { return Report(position); });
     if (!opened.ok()) return opened;
     const AVFormatContext& in = *source_.context();
     if (std::string(in.iformat->name) == "wav" && WaveDataCutShort(file))
@@ -219,9 +218,9 @@ class Pass {
 
 }  // namespace
 
-RemuxPassResult RunRemuxPass(const FileSource& source, const ReferencedMedia& media, const TagShield& shield,
-                             AVIOContext* output, std::int64_t movieAtomReserve, const ReadProgress& progress) {
-  return Pass(output, progress).Run(source, media, shield, movieAtomReserve);
+RemuxPassResult RunRemuxPass(const RemuxInput& input, AVIOContext* output, std::int64_t movieAtomReserve,
+                             const ReadProgress& progress) {
+  return Pass(output, progress).Run(input, movieAtomReserve);
 }
 
 }  // namespace platform::movie

@@ -5,9 +5,7 @@
 #include <functional>
 
 #include "platform/movie/FlattenResult.h"
-#include "platform/movie/io/ByteSource.h"
-#include "platform/movie/remux/TagFrameShield.h"
-#include "platform/movie/io/ReferencedMedia.h"
+#include "platform/movie/remux/RemuxInput.h"
 
 struct AVIOContext;
 
@@ -21,8 +19,7 @@ struct RemuxPassResult {
 // Returns false to cancel; called with bytes read of the source's size.
 using ReadProgress = std::function<bool(std::uint64_t read, std::uint64_t size)>;
 
-RemuxPassResult RunRemuxPass(const FileSource& source, const ReferencedMedia& media, const TagShield& shield,
-                             AVIOContext* output,
-                             std::int64_t movieAtomReserve, const ReadProgress& progress);
+RemuxPassResult RunRemuxPass(const RemuxInput& input, AVIOContext* output, std::int64_t movieAtomReserve,
+                             const ReadProgress& progress);
 
 }  // namespace platform::movie

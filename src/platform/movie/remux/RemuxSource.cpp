@@ -6,7 +6,6 @@
 #include "platform/movie/UserText.h"
 #include "platform/movie/remux/HeaderClaims.h"
 #include "platform/movie/remux/RemuxText.h"
-#include "platform/movie/remux/TagFrameShield.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -25,12 +24,13 @@ RemuxSource::~RemuxSource() {
   references_.clear();
 }
 
-FlattenResult RemuxSource::Open(const FileSource& file, const ReferencedMedia& media, const TagShield& shield,
-                               AvioFile::ReadCheck check) {
+FlattenResult RemuxSource::Open(const RemuxInput& input, AvioFile::ReadCheck check) {
+  const FileSource& file = input.file;
+  const TagShield& shield = input.shield;
   if (file.Size() == 0) return FlattenResult::Failed("the file is empty");
-  size_ = file.Size() + media.Size();
+  size_ = file.Size() + input.media.Size();
   if (!shield.refusal.empty()) return FlattenResult::Failed(shield.refusal);
-  if (std::optional<std::string> why = ImpossibleClaim(file)) return FlattenResult::Failed(*why);
+  if (input.impossibleClaim) return FlattenResult::Failed(*input.impossibleClaim);
   input_ = std::make_unique<AvioFile>(file.fd(), AvioFile::Mode::Read, shield.view,
                                       [this, check = std::move(check)](std::uint64_t position) {
                                         return Check(check, position);
@@ -41,7 +41,7 @@ FlattenResult RemuxSource::Open(const FileSource& file, const ReferencedMedia& m
   context_->opaque = this;
   context_->io_open = &RemuxSource::OpenReference;
   context_->io_close2 = &RemuxSource::CloseReference;
-  media_ = &media;
+  media_ = &input.media;
   // The URL is only the base that a reference movie's names are composed on; the movie itself is read
   // through the descriptor, and each name through the file opened for it.
   const std::string url = FileUrl(file.path());

@@ -9,9 +9,8 @@
 
 #include "platform/movie/FlattenResult.h"
 #include "platform/movie/io/ByteSource.h"
-#include "platform/movie/io/ReferencedMedia.h"
 #include "platform/movie/remux/AvioFile.h"
-#include "platform/movie/remux/TagFrameShield.h"
+#include "platform/movie/remux/RemuxInput.h"
 
 struct AVFormatContext;
 struct AVIOContext;
@@ -26,11 +25,10 @@ class RemuxSource {
   RemuxSource(const RemuxSource&) = delete;
   RemuxSource& operator=(const RemuxSource&) = delete;
 
-  // Done once the file is open with its streams known, shown to the demuxer as `shield` says; else failed
-  // with why it cannot be read, or cancelled when `check` answered false to a read. `media` must outlive
-  // this object.
-  FlattenResult Open(const FileSource& file, const ReferencedMedia& media, const TagShield& shield,
-                     AvioFile::ReadCheck check = {});
+  // Done once the file is open with its streams known, shown to the demuxer as the input's shield says;
+  // else failed with why it cannot be read, or cancelled when `check` answered false to a read. `input`
+  // must outlive this object.
+  FlattenResult Open(const RemuxInput& input, AvioFile::ReadCheck check = {});
   bool stopped() const { return stopped_; }  // by the read check
   // Why the read check stopped the reads: cancelled, or what it threw, thrown again.
   FlattenResult Stopped() const;

@@ -6,6 +6,7 @@
 #include "platform/movie/io/SaveFailure.h"
 #include "platform/movie/relocate/ProgressMeter.h"
 #include "platform/movie/remux/AvioFile.h"
+#include "platform/movie/remux/HeaderClaims.h"
 #include "platform/movie/remux/MovieAtomMeter.h"
 #include "platform/movie/remux/RemuxPass.h"
 #include "platform/movie/remux/RemuxSource.h"
@@ -31,7 +32,7 @@ void SilenceFFmpeg() {
 
 FlattenResult Named(const FileSource& source, const FlattenResult& outcome) {
   if (outcome.status != FlattenResult::Status::Failed) return outcome;
-  return FlattenResult::Failed(Quoted(source.path()) + " could not be flattened: " + outcome.message + ".");
+  return FlattenResult::Failed(NotFlattened(source.path(), outcome.message));
 }
 
 // The dry run reads the source once and the real run again: each is half of the progress.
@@ -41,12 +42,11 @@ ReadProgress Half(const ProgressCallback& progress, int half) {
   };
 }
 
-FlattenResult WriteMovie(const FileSource& source, const ReferencedMedia& media, const TagShield& shield,
-                         int destination, std::int64_t reserve, const ProgressCallback& progress) {
+FlattenResult WriteMovie(const RemuxInput& input, int destination, std::int64_t reserve,
+                         const ProgressCallback& progress) {
   // The muxer's trailer flushes the output and reports its write errors.
   const AvioFile output(destination, AvioFile::Mode::Write);
-  FlattenResult outcome =
-      RunRemuxPass(source, media, shield, output.get(), reserve, Half(progress, 1)).outcome;
+  FlattenResult outcome = RunRemuxPass(input, output.get(), reserve, Half(progress, 1)).outcome;
   // A write that failed is the save folder's trouble, not the source's.
   if (output.get()->error < 0) throw SaveFailure(AVUNERROR(output.get()->error));
   return outcome;
@@ -54,32 +54,31 @@ FlattenResult WriteMovie(const FileSource& source, const ReferencedMedia& media,
 
 }  // namespace
 
-FlattenResult RemuxProbe(const FileSource& source, const ReferencedMedia& media, TagShield& shield,
-                         const ProgressCallback& progress) {
+FlattenResult RemuxProbe(RemuxInput& input, const ProgressCallback& progress) {
   SilenceFFmpeg();
+  const FileSource& source = input.file;
   try {
-    shield = ShieldTags(source, progress);
+    input.shield = ShieldTags(source, progress);
   } catch (const Cancelled&) {
     return FlattenResult::Cancelled();
   }
+  input.impossibleClaim = ImpossibleClaim(source);
   RemuxSource opened;
-  const FlattenResult readable = opened.Open(source, media, shield, [&](std::uint64_t position) {
-    return !progress || progress(position, source.Size());
-  });
+  const FlattenResult readable = opened.Open(
+      input, [&](std::uint64_t position) { return !progress || progress(position, source.Size()); });
   if (readable.status != FlattenResult::Status::Failed) return readable;
   return FlattenResult::Failed(NotReadable(source.path(), readable.message));
 }
 
-FlattenResult Remux(const FileSource& source, const ReferencedMedia& media, const TagShield& shield,
-                    int destination, const ProgressCallback& progress) {
+FlattenResult Remux(const RemuxInput& input, int destination, const ProgressCallback& progress) {
   SilenceFFmpeg();
   MovieAtomMeter meter;
-  const RemuxPassResult measured = RunRemuxPass(source, media, shield, meter.io(), 0, Half(progress, 0));
-  if (!measured.outcome.ok()) return Named(source, measured.outcome);
+  const RemuxPassResult measured = RunRemuxPass(input, meter.io(), 0, Half(progress, 0));
+  if (!measured.outcome.ok()) return Named(input.file, measured.outcome);
   const std::int64_t reserve = meter.Reserve(measured.packets);
   if (reserve < 0)
-    return Named(source, FlattenResult::Failed("its movie atom cannot be placed ahead of its media"));
-  return Named(source, WriteMovie(source, media, shield, destination, reserve, progress));
+    return Named(input.file, FlattenResult::Failed("its movie atom cannot be placed ahead of its media"));
+  return Named(input.file, WriteMovie(input, destination, reserve, progress));
 }
 
 }  // namespace platform::movie

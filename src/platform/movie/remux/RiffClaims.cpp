@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "platform/movie/atoms/ByteReader.h"
+#include "platform/movie/remux/BufferedBytes.h"
+#include "platform/movie/remux/SoundChunks.h"
 
 namespace platform::movie {
 namespace {
@@ -14,97 +16,86 @@ constexpr int kMostChunks = 1 << 16;
 // "'LIST'", with unprintable bytes shown as '?'.
 std::string Named(const std::string& id) { return TypeName(FourCC(BigEndian(id.data(), 4))); }
 
-struct Chunk {
-  std::string id;
-  std::uint64_t data = 0;  // where its bytes start
-  std::uint64_t size = 0;  // as its header claims
-  std::uint64_t end() const { return data + size; }
-};
+bool List(const SoundChunk& chunk) { return chunk.id == "LIST" || chunk.id == "list"; }
 
-class RiffWalk {
+std::uint64_t End(const SoundChunk& chunk) { return chunk.data + chunk.size; }
+
+// WAV files are walked as the wav demuxer walks them; AVI files as the avi demuxer does, inside its lists.
+class RiffClaims {
  public:
-  explicit RiffWalk(const ByteSource& file) : file_(file) {}
+  explicit RiffClaims(const ByteSource& file) : bytes_(file, {}) {}
 
   std::optional<std::string> Run() {
-    const std::string head = file_.Read(0, 12);
-    if (head.size() < 12) return std::nullopt;
-    const std::string form = head.substr(0, 4), type = head.substr(8, 4);
-    video_ = form == "RIFF" && type == "AVI ";
-    if (!video_ && (type != "WAVE" || (form != "RIFF" && form != "RIFX" && form != "RF64" && form != "BW64")))
-      return std::nullopt;
-    bigEndian_ = form == "RIFX";
-    large_ = form == "RF64" || form == "BW64";
-    std::uint64_t at = 12;
-    for (int chunks = 0; !why_ && chunks < kMostChunks && at < file_.Size() && file_.Size() - at >= 8;
-         ++chunks) {
-      const Chunk chunk = At(at);
-      Check(chunk);
-      at = Next(chunk);
+    SoundChunks wave(bytes_, 0);
+    if (wave.container() == SoundContainer::Wave) {
+      bigEndian_ = bytes_.At(0, 4) == "RIFX";
+      int chunks = 0;
+      wave.Walk([&](const SoundChunk& chunk, std::uint64_t&) {
+        Check(chunk);
+        return !why_ && ++chunks < kMostChunks;
+      });
+    } else if (bytes_.At(0, 4) == "RIFF" && bytes_.At(8, 4) == "AVI ") {
+      video_ = true;
+      WalkVideo();
     }
     return std::move(why_);
   }
 
  private:
-  std::uint64_t Number(const std::string& bytes, std::size_t at, std::size_t width) const {
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < width && at + i < bytes.size(); ++i) {
-      const std::size_t index = bigEndian_ ? at + i : at + width - 1 - i;
-      value = value << 8 | static_cast<unsigned char>(bytes[index]);
+  SoundChunk At(std::uint64_t at) {
+    const std::uint64_t size = bigEndian_ ? bytes_.BigEndian(at + 4, 4) : bytes_.LittleEndian(at + 4, 4);
+    return {std::string(bytes_.At(at, 4)), at + 8, size};
+  }
+
+  // The AVI demuxer reads on inside every list but the media's.
+  void WalkVideo() {
+    std::uint64_t at = 12;
+    for (int chunks = 0; !why_ && chunks < kMostChunks && at + 8 <= bytes_.Size(); ++chunks) {
+      const SoundChunk chunk = At(at);
+      Check(chunk);
+      if (List(chunk) && bytes_.At(chunk.data, 4) != "movi")
+        at = chunk.data + 4;
+      else
+        at = chunk.size == 0 ? bytes_.Size() : End(chunk) + (chunk.size & 1);
     }
-    return value;
-  }
-
-  Chunk At(std::uint64_t at) const {
-    const std::string header = file_.Read(at, 8);
-    return {header.substr(0, 4), at + 8, Number(header, 4, 4)};
-  }
-
-  static bool List(const Chunk& chunk) { return chunk.id == "LIST" || chunk.id == "list"; }
-
-  std::uint64_t Next(const Chunk& chunk) {
-    // The AVI demuxer reads on inside every list but the media's.
-    if (video_ && List(chunk) && file_.Read(chunk.data, 4) != "movi") return chunk.data + 4;
-    if (video_) return chunk.size == 0 ? file_.Size() : chunk.end() + (chunk.size & 1);
-    if (chunk.id == "ds64") dataSize_ = Number(file_.Read(chunk.data + 8, 8), 0, 8);
-    if (chunk.id != "data") return chunk.end() + (chunk.size & 1);
-    afterSound_ = true;
-    // RF64 keeps the sound's size in 'ds64'; 0 and 0xFFFFFFFF mean the sound runs to the end of the file.
-    if (large_) return chunk.data + std::min(dataSize_, file_.Size());
-    return chunk.size == 0 || chunk.size == UINT32_MAX ? file_.Size() : chunk.end() + (chunk.size & 1);
   }
 
   // Past the end of the sound, only what the demuxer reads into memory matters.
-  void Check(const Chunk& chunk) {
-    if (chunk.id == "data") return;
+  void Check(const SoundChunk& chunk) {
+    if (chunk.id == "data") {
+      afterSound_ = true;
+      return;
+    }
     const bool list = List(chunk);
-    if (list && file_.Read(chunk.data, 4) == "INFO") CheckItems(chunk);
-    if (!why_ && !video_ && (list || !afterSound_) && chunk.end() > file_.Size())
-      why_ = "its " + Named(chunk.id) + " chunk claims " + std::to_string(chunk.size) +
-             " bytes, more than the " + std::to_string(file_.Size() - chunk.data) + " left in the file";
+    if (list && bytes_.At(chunk.data, 4) == "INFO") CheckItems(chunk);
+    if (!why_ && !video_ && (list || !afterSound_) && End(chunk) > bytes_.Size())
+      why_ = PastTheEnd("its " + Named(chunk.id) + " chunk", chunk);
   }
 
-  void CheckItems(const Chunk& list) {
-    const std::uint64_t end = std::min(list.end(), file_.Size());
+  void CheckItems(const SoundChunk& list) {
+    const std::uint64_t end = std::min(End(list), bytes_.Size());
     for (std::uint64_t at = list.data + 4; !why_ && at + 8 <= end;) {
-      const Chunk item = At(at);
-      if (item.end() > file_.Size())
-        why_ = "the " + Named(item.id) + " item of its 'LIST' chunk claims " + std::to_string(item.size) +
-               " bytes, more than the " + std::to_string(file_.Size() - item.data) + " left in the file";
-      at = item.end() + (item.size & 1);
+      const SoundChunk item = At(at);
+      if (End(item) > bytes_.Size())
+        why_ = PastTheEnd("the " + Named(item.id) + " item of its 'LIST' chunk", item);
+      at = End(item) + (item.size & 1);
     }
   }
 
-  const ByteSource& file_;
+  std::string PastTheEnd(const std::string& what, const SoundChunk& chunk) {
+    return what + " claims " + std::to_string(chunk.size) + " bytes, more than the " +
+           std::to_string(bytes_.Size() - chunk.data) + " left in the file";
+  }
+
+  BufferedBytes bytes_;
   bool video_ = false;  // AVI; else WAV
   bool bigEndian_ = false;
-  bool large_ = false;
   bool afterSound_ = false;
-  std::uint64_t dataSize_ = 0;
   std::optional<std::string> why_;
 };
 
 }  // namespace
 
-std::optional<std::string> ImpossibleRiffClaim(const ByteSource& file) { return RiffWalk(file).Run(); }
+std::optional<std::string> ImpossibleRiffClaim(const ByteSource& file) { return RiffClaims(file).Run(); }
 
 }  // namespace platform::movie

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/movie/atoms/AtomHeader.h"
 #include "platform/movie/atoms/ByteReader.h"
 #include "platform/movie/atoms/FourCC.h"
 
@@ -33,20 +34,15 @@ SegmentIndex ReadSegmentIndex(const ByteSource& file) {
   SegmentIndex index;
   std::uint64_t at = 0;
   for (int atoms = 0; atoms < kMostAtoms && at < file.Size() && file.Size() - at >= 8; ++atoms) {
-    const std::string head = file.Read(at, 16);
-    std::uint64_t size = BigEndian(head.data(), 4), header = 8;
-    if (size == 1 && head.size() == 16) {
-      size = BigEndian(head.data() + 8, 8);
-      header = 16;
-    }
-    if (size == 0) break;  // to the end of the file
-    if (size < header) return index;
-    index.cutShort |= size > file.Size() - at;
-    if (FourCC(BigEndian(head.data() + 4, 4)) == fourcc::sidx) {
+    const std::optional<AtomHeader> header = AtomHeader::Claimed(file.Read(at, 16), file.Size() - at);
+    if (!header) return index;
+    if (header->toEnd) break;
+    index.cutShort |= header->size > file.Size() - at;
+    if (header->type == fourcc::sidx) {
       index.present = true;
-      index.cutShort |= SegmentsEnd(file, at + header, at + size) > file.Size();
+      index.cutShort |= SegmentsEnd(file, at + header->headerSize, at + header->size) > file.Size();
     }
-    at += size;
+    at += header->size;
   }
   return index;
 }

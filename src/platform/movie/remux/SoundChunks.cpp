@@ -42,6 +42,8 @@ void SoundChunks::WalkWave(const ChunkVisitor& visit) {
     const std::uint64_t size = bytes_.LittleEndian(at + 4, 4);
     dataSize = bytes_.LittleEndian(at + 16, 8);
     if (bytes_.At(at, 4) != "ds64" || size < 24 || dataSize > kUnbounded) return;
+    std::uint64_t readTo = at + 8 + size;
+    if (!visit({"ds64", at + 8, size}, readTo)) return;
     at += 8 + size;
   }
   while (at + 8 <= bytes_.Size()) {
