@@ -12,6 +12,7 @@
 #include "platform/movie/io/UniqueFd.h"
 #include "platform/movie/remux/HeaderClaims.h"
 #include "platform/movie/remux/Remuxer.h"
+#include "platform/movie/remux/TagFrameShield.h"
 #include "support/AtomSurgery.h"
 #include "support/ChildProcess.h"
 #include "support/MediaFixtures.h"
@@ -116,6 +117,14 @@ std::string Info(const std::string& items, std::uint32_t claimed) {
 }
 std::string Info(const std::string& items) { return Info(items, std::uint32_t(items.size() + 4)); }
 
+// An ID3v2.3 tag holding a title, as the start of an MP3 file has; the demuxer reads a file's headers after it.
+std::string Id3Title() {
+  const std::string title = std::string("TIT2") + U32(6) + std::string(2, '\0') + std::string(1, '\0') + "Title";
+  const std::string size = {char(title.size() >> 21 & 0x7f), char(title.size() >> 14 & 0x7f),
+                            char(title.size() >> 7 & 0x7f), char(title.size() & 0x7f)};
+  return std::string("ID3\x03\x00\x00", 6) + size + title;
+}
+
 struct Claim {
   std::string name;
   std::function<std::string()> bytes;
@@ -186,6 +195,12 @@ std::vector<Claim> Claims() {
                     Chunk("LIST", "movi", 5000));
        },
        ""},
+      {"information item past the end behind an id3 tag",
+       [] { return Id3Title() + Wave(kFormat + Info(Chunk("INAM", "Song", 1900000000), 2000000000) + kSound); },
+       "the 'INAM' item of its 'LIST' chunk claims 1900000000 bytes"},
+      {"run of default sized samples past the end behind an id3 tag",
+       [] { return Id3Title() + Fragment(100, 0, 0, 0, 1000, "", 1000); },
+       tooMany + "1000 samples of 100 bytes each, more than the file's"},
       {"rf64 information after its long sound",
        [] {
          return Rf64(400, kFormat + kSound.substr(0, 4) + Le32(UINT32_MAX) + kSound.substr(8) +
@@ -199,7 +214,9 @@ class HeaderClaim : public ::testing::TestWithParam<Claim> {};
 
 TEST_P(HeaderClaim, IsRefusedNamingTheFieldOnlyWhenTheFileCannotHoldIt) {
   const std::string bytes = GetParam().bytes();
-  const std::optional<std::string> why = platform::movie::ImpossibleClaim(MemorySource(bytes));
+  const MemorySource source(bytes);
+  const std::uint64_t start = platform::movie::ShieldTags(source, {}).mediaStart;
+  const std::optional<std::string> why = platform::movie::ImpossibleClaim(source, start);
   if (GetParam().reason.empty()) {
     EXPECT_FALSE(why) << *why;
   } else {

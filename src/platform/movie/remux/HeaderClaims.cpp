@@ -5,9 +5,9 @@
 
 namespace platform::movie {
 
-std::optional<std::string> ImpossibleClaim(const ByteSource& file) {
-  if (std::optional<std::string> why = ImpossibleMovieClaim(file)) return why;
-  return ImpossibleRiffClaim(file);
+std::optional<std::string> ImpossibleClaim(const ByteSource& file, std::uint64_t start) {
+  if (std::optional<std::string> why = ImpossibleMovieClaim(file, start)) return why;
+  return ImpossibleRiffClaim(file, start);
 }
 
 std::string TooManyTracks() {

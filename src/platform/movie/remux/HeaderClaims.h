@@ -15,7 +15,8 @@ namespace platform::movie {
 inline constexpr std::uint64_t kMostTracks = 64;
 
 // Why the file cannot be what its headers claim, as a clause for the user; nothing when every claim fits.
-std::optional<std::string> ImpossibleClaim(const ByteSource& file);
+// `start` is where the demuxer starts reading its headers: past the ID3 tags at the file's start.
+std::optional<std::string> ImpossibleClaim(const ByteSource& file, std::uint64_t start = 0);
 
 // The reason given for a file with more than kMostTracks tracks.
 std::string TooManyTracks();

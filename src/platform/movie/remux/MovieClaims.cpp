@@ -71,9 +71,9 @@ class ClaimWalk {
  public:
   explicit ClaimWalk(const ByteSource& file) : file_(file) {}
 
-  std::optional<std::string> Run() {
-    if (!IsTopLevelType(FourCC(Number(Read(0, 8), 4, 4)))) return std::nullopt;
-    Children(0, file_.Size(), 0, 0);
+  std::optional<std::string> Run(std::uint64_t start) {
+    if (!IsTopLevelType(FourCC(Number(Read(start, 8), 4, 4)))) return std::nullopt;
+    Children(start, file_.Size(), 0, 0);
     return std::move(why_);
   }
 
@@ -224,6 +224,8 @@ class ClaimWalk {
 
 }  // namespace
 
-std::optional<std::string> ImpossibleMovieClaim(const ByteSource& file) { return ClaimWalk(file).Run(); }
+std::optional<std::string> ImpossibleMovieClaim(const ByteSource& file, std::uint64_t start) {
+  return ClaimWalk(file).Run(start);
+}
 
 }  // namespace platform::movie

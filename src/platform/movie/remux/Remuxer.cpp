@@ -62,7 +62,7 @@ FlattenResult RemuxProbe(RemuxInput& input, const ProgressCallback& progress) {
   } catch (const Cancelled&) {
     return FlattenResult::Cancelled();
   }
-  input.impossibleClaim = ImpossibleClaim(source);
+  input.impossibleClaim = ImpossibleClaim(source, input.shield.mediaStart);
   RemuxSource opened;
   const FlattenResult readable = opened.Open(
       input, [&](std::uint64_t position) { return !progress || progress(position, source.Size()); });

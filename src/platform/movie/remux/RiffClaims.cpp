@@ -25,18 +25,18 @@ class RiffClaims {
  public:
   explicit RiffClaims(const ByteSource& file) : bytes_(file, {}) {}
 
-  std::optional<std::string> Run() {
-    SoundChunks wave(bytes_, 0);
+  std::optional<std::string> Run(std::uint64_t start) {
+    SoundChunks wave(bytes_, start);
     if (wave.container() == SoundContainer::Wave) {
-      bigEndian_ = bytes_.At(0, 4) == "RIFX";
+      bigEndian_ = bytes_.At(start, 4) == "RIFX";
       int chunks = 0;
       wave.Walk([&](const SoundChunk& chunk, std::uint64_t&) {
         Check(chunk);
         return !why_ && ++chunks < kMostChunks;
       });
-    } else if (bytes_.At(0, 4) == "RIFF" && bytes_.At(8, 4) == "AVI ") {
+    } else if (bytes_.At(start, 4) == "RIFF" && bytes_.At(start + 8, 4) == "AVI ") {
       video_ = true;
-      WalkVideo();
+      WalkVideo(start + 12);
     }
     return std::move(why_);
   }
@@ -48,8 +48,7 @@ class RiffClaims {
   }
 
   // The AVI demuxer reads on inside every list but the media's.
-  void WalkVideo() {
-    std::uint64_t at = 12;
+  void WalkVideo(std::uint64_t at) {
     for (int chunks = 0; !why_ && chunks < kMostChunks && at + 8 <= bytes_.Size(); ++chunks) {
       const SoundChunk chunk = At(at);
       Check(chunk);
@@ -96,6 +95,8 @@ class RiffClaims {
 
 }  // namespace
 
-std::optional<std::string> ImpossibleRiffClaim(const ByteSource& file) { return RiffClaims(file).Run(); }
+std::optional<std::string> ImpossibleRiffClaim(const ByteSource& file, std::uint64_t start) {
+  return RiffClaims(file).Run(start);
+}
 
 }  // namespace platform::movie

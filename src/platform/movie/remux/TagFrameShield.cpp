@@ -246,6 +246,7 @@ TagShield ShieldTags(const ByteSource& file, const ProgressCallback& progress) {
     return !shield.full();
   });
   TagShield shielded = shield.Finish(chunks.Sound());
+  shielded.mediaStart = start;
   if (chunks.container() == SoundContainer::None) {
     if (const std::optional<ByteRange> ape = ApeTagAtEnd(bytes, start)) {
       shielded.view.Cut(ape->begin, ape->end - ape->begin);

@@ -4,6 +4,7 @@
 // the demuxer does and, past one budget for all the frames a file's tags hold, shows it frames under an id it
 // does not know, so that it skips them unread; a tag it cannot treat so, it shows as ending before its first
 // frame. It never shows the demuxer a changed byte of what it reads as sound.
+#include <cstdint>
 #include <string>
 
 #include "platform/movie/FlattenResult.h"
@@ -18,6 +19,7 @@ struct TagShield {
   // their media in order after the tags at its start.
   bool readInOrder = false;
   std::string refusal;  // why the file cannot be shown safely; empty when it can
+  std::uint64_t mediaStart = 0;  // where the tags at the file's start end: the demuxer reads on from there
 };
 
 // Reads the tags' headers once; throws Cancelled when `progress` asks to stop.
