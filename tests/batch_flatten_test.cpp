@@ -768,6 +768,28 @@ TEST_F(BatchFlattenTest, TheWindowKeepsAnsweringWhileTheRunLooksAtTheDisk) {
   }
 }
 
+// The progress window, shown since the first file, still takes its Cancel while the second file is looked
+// for: it goes at once and the second file is not opened.
+TEST_F(BatchFlattenTest, CancelWhileTheNextFileIsLookedForEndsTheRunWithItsRowListed) {
+  ChooseFolderFirst();
+  for (const char* name : {"a.mp4", "b.mp4"}) List(Source(name));
+  bool goneAtOnce = false;
+  std::unique_ptr<WorkGate> gate;
+  gate = std::make_unique<WorkGate>(At::FileWork, "b.mp4", [&] {
+    ProgressWindowWatch::ClickCancel();
+    goneAtOnce = !Progress()->isVisible();
+    gate->LetGo();
+  });
+  RunBatch();
+  EXPECT_TRUE(gate->Held());
+  EXPECT_TRUE(goneAtOnce);
+  EXPECT_EQ(answers_.seen.filter("b.mp4"), QStringList{});
+  EXPECT_EQ(Saved(), std::vector<std::string>{"a.mov"});
+  EXPECT_EQ(Rows(), std::vector<std::string>{"b.mp4"});
+  EXPECT_EQ(Revealed(), QStringList{QString::fromStdString((saves_ / "a.mov").string())});
+  ExpectIdle();
+}
+
 // A save folder on a stalled disk: the quit ends the run at once, with the row still listed, nothing in the
 // folder and the file manager not called up; the look at the folder is left to end alone.
 TEST_F(BatchFlattenTest, QuitWhileTheSaveFolderIsLookedAtEndsAtOnceWithItsRowListed) {

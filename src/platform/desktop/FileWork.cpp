@@ -5,13 +5,14 @@
 
 #include <QEventLoop>
 #include <QSocketNotifier>
-#include <QWidget>
 #include <stop_token>
 #include <thread>
 
 #include "platform/desktop/Application.h"
 #include "platform/desktop/InputHold.h"
 #include "platform/desktop/MovieWorkHooks.h"
+#include "platform/desktop/ProgressRun.h"
+#include "platform/desktop/ProgressWindow.h"
 #include "platform/desktop/Yield.h"
 #include "platform/movie/io/UniqueFd.h"
 
@@ -45,7 +46,9 @@ bool RunFileWork(const std::string& about, std::function<void()> work) {
   {
     // The handler that waits here must outlive whatever the event loop does meanwhile.
     YieldScope waiting;
-    InputHold hold(nullptr);
+    // The run's progress window, when it has one, still takes its Cancel.
+    const ProgressWindow* window = ProgressRun::Existing();
+    InputHold hold(window ? window->widget() : nullptr);
     QEventLoop loop;
     QSocketNotifier ended(shared->ended.get(), QSocketNotifier::Read);
     QObject::connect(&ended, &QSocketNotifier::activated, &loop, &QEventLoop::quit);

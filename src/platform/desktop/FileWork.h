@@ -1,7 +1,8 @@
 #pragma once
 // Runs a piece of file work (a look into a folder, an open, a rename) on a worker thread while the event loop
 // keeps running, so that a stalled disk or network share never stalls the windows. Meanwhile the user's input
-// to the windows is dropped, as under the progress window, and a quit ends the wait at once.
+// to the windows is dropped, as under the progress window, save the Cancel of the run's progress window (the
+// run's next open or flatten then does not start); a quit ends the wait at once.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+class QWidget;
+
 namespace platform {
 
 class ProgressWindow {
@@ -24,6 +26,7 @@ class ProgressWindow {
   void End();
   // The user cancelled during this run.
   bool Cancelled() const;
+  QWidget* widget() const;
 
  private:
   struct Parts;
