@@ -26,6 +26,7 @@ class ProgressWindow {
   void End();
   // The user cancelled during this run.
   bool Cancelled() const;
+  // The dialog, that the run's other waits spare when they drop the user's input.
   QWidget* widget() const;
 
  private:
