@@ -729,6 +729,101 @@ TEST_F(BatchFlattenTest, QuitWhileAFileIsOpenedEndsAtOnceWithItsRowListed) {
   EXPECT_EQ(Rows(), std::vector<std::string>{"b.mp4"});
 }
 
+// The looks at the source, at the save folder and the naming of the movie run on a worker: while each is held,
+// the run's own event loop keeps the window's timers going (the busy indicator turns, a timer that the held
+// moment starts fires and lets the work go).
+TEST_F(BatchFlattenTest, TheWindowKeepsAnsweringWhileTheRunLooksAtTheDisk) {
+  const fs::path out = saves_ / "out";
+  for (const char* held : {"clip.mp4", "out", "temp.mov"}) {
+    SCOPED_TRACE(held);
+    StartOver({saves_.path(), sources_});
+    fs::create_directory(out);
+    ChooseFolderFirst(out);
+    List(Source("clip.mp4"));
+    const auto phase = [&] { return Main().Get<platform::ChasingArrows>("ChasingArrows1").Phase(); };
+    int phaseWhenHeld = -1;
+    bool turned = false, fired = false;
+    QTimer later;
+    std::unique_ptr<WorkGate> gate;
+    gate = std::make_unique<WorkGate>(At::FileWork, held, [&] {
+      phaseWhenHeld = phase();
+      // Only the run's wait is left to run this timer once this step has returned.
+      QObject::connect(&later, &QTimer::timeout, [&] {
+        if (phase() == phaseWhenHeld) return;
+        turned = fired = true;
+        later.stop();
+        gate->LetGo();
+      });
+      later.start(1);
+    });
+    RunBatch();
+    EXPECT_TRUE(gate->Held());
+    EXPECT_TRUE(gate->OffGuiThread());
+    EXPECT_TRUE(fired);
+    EXPECT_TRUE(turned);
+    EXPECT_EQ(answers_.Messages(), QStringList{kDonation});
+    EXPECT_EQ(Names(out), std::vector<std::string>{"clip.mov"});
+    EXPECT_TRUE(Rows().empty());
+    ExpectIdle();
+  }
+}
+
+// The progress window, shown since the first file, still takes its Cancel while the second file is looked
+// for: it goes at once and the second file is not opened.
+TEST_F(BatchFlattenTest, CancelWhileTheNextFileIsLookedForEndsTheRunWithItsRowListed) {
+  ChooseFolderFirst();
+  for (const char* name : {"a.mp4", "b.mp4"}) List(Source(name));
+  bool goneAtOnce = false;
+  std::unique_ptr<WorkGate> gate;
+  gate = std::make_unique<WorkGate>(At::FileWork, "b.mp4", [&] {
+    ProgressWindowWatch::ClickCancel();
+    goneAtOnce = !Progress()->isVisible();
+    gate->LetGo();
+  });
+  RunBatch();
+  EXPECT_TRUE(gate->Held());
+  EXPECT_TRUE(goneAtOnce);
+  EXPECT_EQ(answers_.seen.filter("b.mp4"), QStringList{});
+  EXPECT_EQ(Saved(), std::vector<std::string>{"a.mov"});
+  EXPECT_EQ(Rows(), std::vector<std::string>{"b.mp4"});
+  EXPECT_EQ(Revealed(), QStringList{QString::fromStdString((saves_ / "a.mov").string())});
+  ExpectIdle();
+}
+
+// A save folder on a stalled disk: the quit ends the run at once, with the row still listed, nothing in the
+// folder and the file manager not called up; the look at the folder is left to end alone.
+TEST_F(BatchFlattenTest, QuitWhileTheSaveFolderIsLookedAtEndsAtOnceWithItsRowListed) {
+  const struct {
+    const char* how;
+    std::function<void()> quit;
+  } cases[] = {
+      {"SIGTERM", [] { std::raise(SIGTERM); }},
+      {"Ctrl+Q in the main window",
+       [this] {
+         QWidget* window = Main().widget();
+         window->activateWindow();
+         EXPECT_TRUE(QTest::qWaitFor([window] { return window->isActiveWindow(); }));
+         QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+       }},
+  };
+  const fs::path out = saves_ / "out";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    StartOver({saves_.path(), sources_});
+    platform::SetProgressWindowDelay(1h);  // the main window keeps the focus
+    fs::create_directory(out);
+    ChooseFolderFirst(out);
+    for (const char* name : {"a.mp4", "b.mp4"}) List(Source(name));
+    WorkGate gate(At::FileWork, "out", c.quit);
+    EXPECT_EQ(RunBatchUntilQuit(), 0);
+    EXPECT_TRUE(gate.Stopped());  // never let go: the quit ended the wait
+    EXPECT_TRUE(Names(out).empty());
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"a.mp4", "b.mp4"}));
+    EXPECT_TRUE(fileManager_.Calls().empty());
+    EXPECT_FALSE(platform::Quitting());
+  }
+}
+
 // The quit comes in the yield that follows the first movie: the first event that the run lets through.
 TEST_F(BatchFlattenTest, QuitBetweenTwoFilesEndsTheRunBeforeTheNextFile) {
   const struct {

@@ -9,11 +9,30 @@
 #include "platform/controls/Timer.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/EditableMovie.h"
+#include "platform/desktop/FileWork.h"
 #include "platform/desktop/ProgressRun.h"
 #include "platform/movie/io/SaveFailure.h"
 #include "windows/WindowAlert.h"
 
 using namespace platform;
+
+namespace {
+
+// Where the flatten writes the movie: a free working name in the save folder, opened now, so that the flatten
+// writes into this one open folder and the movie is named there, wherever the folder is moved.
+struct SaveSpot {
+  FolderItemPtr movie;
+  std::error_code unopened;  // why the folder could not be opened, when there is no movie
+};
+
+SaveSpot FindSaveSpot(const FolderItem& saveFolder) {
+  SaveSpot spot;
+  if (const FolderItemPtr folder = saveFolder.Opened(spot.unopened))
+    spot.movie = FreeChild(*folder, "temp", ".mov");
+  return spot;
+}
+
+}  // namespace
 
 void Window1::BevelButtonAction_Action() {
   MsgBox("Kestrune is free but if you use it, please Donate to help future development.");
@@ -41,8 +60,12 @@ void Window1::FlattenMovies() {
     takenUp = true;
     std::string name = list.Cell(0, 0);
     const std::string path = list.Cell(0, 1);
-    FolderItemPtr source = GetFolderItem(path);
-    if (!source || !source->Exists()) {
+    // The disk is looked at off the event loop's thread: a stalled share must not freeze the window. A quit
+    // meanwhile ends the run at once.
+    const FolderItemPtr source = GetFolderItem(path);
+    const std::optional<bool> found = FileWork(name, [source] { return source && source->Exists(); });
+    if (!found) break;
+    if (!*found) {
       busy(false);
       WindowAlert& alert = WindowAlert::Instance();
       alert.Get<StaticText>("StaticText1").SetText("Unable to find  : " + list.Cell(0, 0));
@@ -57,22 +80,27 @@ void Window1::FlattenMovies() {
       break;
     }
     name = CheckName(name);
-    // A save folder that is gone counts as none chosen.
-    if (DestinationFolder && !DestinationFolder->Directory()) DestinationFolder = nullptr;
+    if (DestinationFolder) {
+      const std::optional<bool> there =
+          FileWork(DestinationFolder->Name(), [folder = DestinationFolder] { return folder->Directory(); });
+      if (!there) break;
+      // A save folder that is gone counts as none chosen.
+      if (!*there) DestinationFolder = nullptr;
+    }
     if (!DestinationFolder) DestinationFolder = SelectFolder();
     if (!DestinationFolder) {
       busy(false);
       return;
     }
-    // The flatten writes into this one open folder, and the movie is named there, wherever it is moved.
-    std::error_code unopened;
-    FolderItemPtr folder = DestinationFolder->Opened(unopened);
-    if (!folder) {
+    const std::optional<SaveSpot> spot =
+        FileWork(DestinationFolder->Name(), [folder = DestinationFolder] { return FindSaveSpot(*folder); });
+    if (!spot) break;
+    if (!spot->movie) {
       busy(false);
-      MsgBox(movie::CouldNotSave(path, DestinationFolder->path(), unopened.value()));
+      MsgBox(movie::CouldNotSave(path, DestinationFolder->path(), spot->unopened.value()));
       break;
     }
-    FolderItemPtr destination = FreeChild(*folder, "temp", ".mov");
+    const FolderItemPtr destination = spot->movie;
     const movie::FlattenResult flattened = movie->Flatten(*destination, false, true, true);
     movie.reset();
     if (flattened.status == movie::FlattenResult::Status::Cancelled) break;
@@ -81,9 +109,13 @@ void Window1::FlattenMovies() {
       MsgBox(flattened.message);
       break;
     }
-    if (problem = NameTheMovie(*destination, name, path); !problem.empty()) {
+    // A quit meanwhile leaves the naming to end alone; the row stays listed.
+    const std::optional<std::string> unnamed = FileWork(
+        destination->Name(), [destination, name, path] { return NameTheMovie(*destination, name, path); });
+    if (!unnamed) break;
+    if (!unnamed->empty()) {
       busy(false);
-      MsgBox(problem);
+      MsgBox(*unnamed);
       break;
     }
     lastDestination = destination;

@@ -45,8 +45,12 @@ WorkGate::WorkGate(At at, std::string fileName, std::function<void()> whenHeld)
     hooks.flattening = [state = state_](std::stop_token stop, const std::string& name, std::uint64_t done) {
       if (name == state->fileName && done > 0) state->Hold(stop);
     };
-  else
+  else if (at == At::Flattened)
     hooks.flattened = [state = state_](std::stop_token stop, const std::string& name) {
+      if (name == state->fileName) state->Hold(stop);
+    };
+  else
+    hooks.fileWork = [state = state_](std::stop_token stop, const std::string& name) {
       if (name == state->fileName) state->Hold(stop);
     };
   platform::SetMovieWorkHooks(std::move(hooks));

@@ -24,4 +24,6 @@ ProgressWindow& ProgressRun::Window() {
   return *current->window_;
 }
 
+ProgressWindow* ProgressRun::Existing() { return current ? current->window_.get() : nullptr; }
+
 }  // namespace platform

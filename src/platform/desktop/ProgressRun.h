@@ -18,6 +18,8 @@ class ProgressRun {
 
   // The window of the run going on, made on first use; there is always a run while RunWithProgress works.
   static ProgressWindow& Window();
+  // The window of the run going on, when it has one yet; null otherwise.
+  static ProgressWindow* Existing();
 
  private:
   bool outermost_ = false;

@@ -139,6 +139,7 @@ void ProgressWindow::End() {
 }
 
 bool ProgressWindow::Cancelled() const { return parts_->cancelled; }
+QWidget* ProgressWindow::widget() const { return &parts_->dialog; }
 
 void SetProgressWindowDelay(std::chrono::milliseconds delay) { showDelay = delay; }
 

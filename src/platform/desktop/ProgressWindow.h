@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+class QWidget;
+
 namespace platform {
 
 class ProgressWindow {
@@ -24,6 +26,8 @@ class ProgressWindow {
   void End();
   // The user cancelled during this run.
   bool Cancelled() const;
+  // The dialog, that the run's other waits spare when they drop the user's input.
+  QWidget* widget() const;
 
  private:
   struct Parts;
