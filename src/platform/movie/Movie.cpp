@@ -80,8 +80,8 @@ FlattenResult Movie::FlattenTo(const std::filesystem::path& destination,
                                const ProgressCallback& progress) const {
   const std::string name = destination.filename().string();
   if (name.empty() || name == "." || name == "..")
-    return FlattenResult::Failed("Could not create a movie at \u201c" + destination.string() +
-                                 "\u201d: that is the name of a folder, not of a file.");
+    return FlattenResult::Failed("Could not create a movie at " + InQuotes(destination.string()) +
+                                 ": that is the name of a folder, not of a file.");
   const std::filesystem::path folder = destination.parent_path();
   const UniqueFd opened(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!opened) return FlattenResult::Failed(CouldNotSave(state_->path, folder, errno, name));
@@ -97,7 +97,8 @@ FlattenResult Movie::FlattenTo(const SaveTarget& target, const ProgressCallback&
         CouldNotSave(state_->path, target.folderPath, failure.error(), failure.name()));
   } catch (const IoError& error) {
     // A source cut short by another program ends the copy early; that, not the short read, is the cause.
-    return Changed() ? ChangedWhileFlattened() : FlattenResult::Failed(error.what());
+    const FileSource* changed = Changed();
+    return changed ? ChangedWhileFlattened(*changed) : FlattenResult::Failed(error.what());
   } catch (const Cancelled&) {
     return FlattenResult::Cancelled();
   } catch (const std::bad_alloc&) {
@@ -117,9 +118,9 @@ std::string Movie::ChangedName(const FileSource& file) const {
   return Quoted(file.path()) + ", which " + Quoted(state_->path) + " refers to,";
 }
 
-FlattenResult Movie::ChangedWhileFlattened() const {
+FlattenResult Movie::ChangedWhileFlattened(const FileSource& changed) const {
   return FlattenResult::Failed(
-      ChangedName(*Changed()) +
+      ChangedName(changed) +
       " was changed by another program while it was being flattened; nothing was saved.");
 }
 
@@ -130,14 +131,15 @@ FlattenResult Movie::Write(const SaveTarget& target, const ProgressCallback& pro
   const std::filesystem::path destination = target.folderPath / target.name;
   if (state_->route == Path::Remux) {
     FlattenResult result = Remux(state_->remux, output.fd(), progress);
-    if (result.status == FlattenResult::Status::Failed && Changed()) return ChangedWhileFlattened();
+    if (result.status == FlattenResult::Status::Failed)
+      if (const FileSource* changed = Changed()) return ChangedWhileFlattened(*changed);
     if (!result.ok()) return result;
   } else {
     Relocator(state_->file, state_->atoms)
         .WriteTo(output.fd(), destination, SharedBlockSize(state_->file.fd(), output.fd()), progress);
   }
   // What was copied may mix old and new bytes of the source.
-  if (Changed()) return ChangedWhileFlattened();
+  if (const FileSource* changed = Changed()) return ChangedWhileFlattened(*changed);
   output.Commit();
   if (saved) *saved = output.file();
   return FlattenResult::Done();

@@ -47,7 +47,7 @@ class Movie {
   // The source, or a file it refers to, that has changed since it was opened; none when all are as they were.
   const FileSource* Changed() const;
   std::string ChangedName(const FileSource& file) const;
-  FlattenResult ChangedWhileFlattened() const;
+  FlattenResult ChangedWhileFlattened(const FileSource& changed) const;
 
   std::unique_ptr<State> state_;
 };

@@ -4,11 +4,9 @@
 
 namespace platform::movie {
 
-std::string Quoted(const std::filesystem::path& file) {
-  return "\u201c" + file.filename().string() + "\u201d";
-}
-
 std::string InQuotes(const std::string& text) { return "\u201c" + text + "\u201d"; }
+
+std::string Quoted(const std::filesystem::path& file) { return InQuotes(file.filename().string()); }
 
 std::string NotReadable(const std::filesystem::path& file, const std::string& reason) {
   return Quoted(file) + " is not a movie or audio file Kestrune can read: " + reason + ".";

@@ -14,8 +14,6 @@ namespace {
 // What open(O_TMPFILE) answers on a kernel or file system that cannot make unnamed files.
 bool NoUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 // What linkat answers where a file system has no hard links.
-bool NoLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
-
 constexpr std::size_t kKeptBytesOfName = 200;
 
 std::string RandomSuffix() {
@@ -77,7 +75,7 @@ bool Destination::UnnamedFilesCanBeNamed() {
   if (error == 0) calls_.UnlinkAt(folder_, trial.c_str());
   calls_.Learn(folder_, &Learnt::unnamedFilesTried);
   if (error == 0) return true;
-  if (!NoLinks(error) && !NoUnnamedFiles(error)) throw SaveFailure(error, name_);
+  if (!LinksUnsupported(error) && !NoUnnamedFiles(error)) throw SaveFailure(error, name_);
   calls_.Learn(folder_, &Learnt::unnamedFilesRefused);
   return false;
 }

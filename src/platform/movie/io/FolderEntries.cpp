@@ -15,7 +15,12 @@ std::error_code Error(int error) { return {error, std::generic_category()}; }
 std::error_code LastError() { return Error(errno); }
 
 bool NoReplaceUnsupported(int error) { return error == EINVAL || error == ENOSYS; }
+
+}  // namespace
+
 bool LinksUnsupported(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
+
+namespace {
 
 std::error_code LinkThenUnlink(int folder, const std::string& from, const std::string& to,
                                FolderCalls& calls) {

@@ -11,6 +11,9 @@
 
 namespace platform::movie {
 
+// Whether a failed link says the file system has no hard links at all.
+bool LinksUnsupported(int error);
+
 // Whether any entry bears that name: a file, a folder, a link even when it leads nowhere.
 bool NameTaken(int folder, const std::string& name, FolderCalls& calls = SystemFolderCalls());
 

@@ -5,8 +5,6 @@
 namespace platform::movie {
 namespace {
 
-std::string Named(const std::string& name) { return "\u201c" + name + "\u201d"; }
-
 std::string Reason(int error, const std::string& name) {
   switch (error) {
     case ENOSPC:
@@ -26,11 +24,11 @@ std::string Reason(int error, const std::string& name) {
     case EIO:
       return "the disk reported an input/output error";
     case EEXIST:
-      return Named(name) + " already exists there, and Kestrune does not overwrite files";
+      return InQuotes(name) + " already exists there, and Kestrune does not overwrite files";
     case ENAMETOOLONG:
-      return "the name " + Named(name) + " is too long for that disk";
+      return "the name " + InQuotes(name) + " is too long for that disk";
     case EILSEQ:
-      return "the name " + Named(name) + " cannot be written on that disk";
+      return "the name " + InQuotes(name) + " cannot be written on that disk";
     default:
       return "the system reported \u201c" + SystemText(error) + "\u201d";
   }
@@ -45,15 +43,15 @@ std::string FolderName(const std::filesystem::path& folder) {
 }  // namespace
 
 SaveFailure::SaveFailure(int error, std::string name)
-    : IoError("Could not save " + (name.empty() ? std::string("the movie") : Named(name)) + ": " +
+    : IoError("Could not save " + (name.empty() ? std::string("the movie") : InQuotes(name)) + ": " +
               SystemText(error) + "."),
       error_(error),
       name_(std::move(name)) {}
 
 std::string CouldNotSave(const std::filesystem::path& source, const std::filesystem::path& folder, int error,
                          const std::string& name) {
-  return Quoted(source) + " could not be saved in " + Named(FolderName(folder)) + ": " + Reason(error, name) +
-         ".";
+  return Quoted(source) + " could not be saved in " + InQuotes(FolderName(folder)) + ": " +
+         Reason(error, name) + ".";
 }
 
 }  // namespace platform::movie
