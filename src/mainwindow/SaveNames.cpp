@@ -2,6 +2,9 @@
 
 #include "platform/movie/io/SaveFailure.h"
 
+using platform::movie::InQuotes;
+using platform::movie::Quoted;
+
 namespace {
 
 constexpr int kMaxTries = 10000;
@@ -9,8 +12,6 @@ constexpr int kMaxTries = 10000;
 std::string Candidate(const std::string& base, const std::string& ext, int number) {
   return number == 1 ? base + ext : base + " " + std::to_string(number) + ext;
 }
-
-std::string Quoted(const std::string& text) { return "\u201c" + text + "\u201d"; }
 
 }  // namespace
 
@@ -40,11 +41,10 @@ std::string NameTheMovie(platform::FolderItem& movie, const std::string& base,
   const std::error_code failed = GiveFreeName(movie, base, ".mov");
   if (!failed) return {};
   if (failed == platform::ItemReplaced())
-    return Quoted(movie.Name()) + " in " + Quoted(folder.filename().string()) +
-           " is no longer the movie made from " + Quoted(source.filename().string()) +
-           ", so Kestrune left it as it is.";
+    return InQuotes(movie.Name()) + " in " + Quoted(folder) + " is no longer the movie made from " +
+           Quoted(source) + ", so Kestrune left it as it is.";
   const std::string why = platform::movie::CouldNotSave(source, folder, failed.value(), base + ".mov");
   if (!movie.Delete()) return why;
-  return why + " The movie is left in " + Quoted(movie.Location().parent_path().string()) + " as " +
-         Quoted(movie.Name()) + ".";
+  return why + " The movie is left in " + InQuotes(movie.Location().parent_path().string()) + " as " +
+         InQuotes(movie.Name()) + ".";
 }

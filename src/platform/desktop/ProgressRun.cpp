@@ -10,13 +10,11 @@ ProgressRun* current = nullptr;
 }  // namespace
 
 ProgressRun::ProgressRun() {
-  if (current) return;
-  current = this;
-  outermost_ = true;
+  if (!current) current = this;
 }
 
 ProgressRun::~ProgressRun() {
-  if (outermost_) current = nullptr;
+  if (current == this) current = nullptr;
 }
 
 ProgressWindow& ProgressRun::Window() {

@@ -22,7 +22,6 @@ class ProgressRun {
   static ProgressWindow* Existing();
 
  private:
-  bool outermost_ = false;
   std::unique_ptr<ProgressWindow> window_;
 };
 

@@ -50,7 +50,6 @@ struct ProgressWindow::Parts {
   std::chrono::milliseconds worked{0};
   std::optional<InputHold> hold;
   std::function<void()> cancel;
-  bool working = false;
   bool shown = false;
   bool cancelled = false;
 
@@ -88,7 +87,7 @@ struct ProgressWindow::Parts {
   }
 
   void Show() {
-    if (shown || cancelled || !working) return;
+    if (shown || cancelled || !hold) return;  // held only while a piece of work runs
     shown = true;
     dialog.show();
     if (QGuiApplication::applicationState() == Qt::ApplicationActive) dialog.activateWindow();
@@ -107,7 +106,6 @@ ProgressWindow::~ProgressWindow() = default;
 
 void ProgressWindow::Begin(const std::string& label, std::function<void()> cancel) {
   Parts& p = *parts_;
-  p.working = true;
   p.cancel = std::move(cancel);
   p.label->setText(ToQtLines(label));
   p.bar->setRange(0, 0);  // busy until the work reports its size
@@ -131,7 +129,6 @@ void ProgressWindow::Follow(std::uint64_t done, std::uint64_t total) {
 
 void ProgressWindow::End() {
   Parts& p = *parts_;
-  p.working = false;
   p.cancel = nullptr;
   p.showTimer.stop();
   p.worked += std::chrono::milliseconds(p.piece.elapsed());
