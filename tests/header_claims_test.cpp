@@ -411,7 +411,10 @@ TEST(LyingSegmentIndex, AFileCutShortIsStillRefused) {
     WriteFile(source, whole.substr(0, size));
     const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     const FileSource file = Source(source);
-    const FlattenResult result = platform::movie::Remux(RemuxInput(file), output.get(), {});
+    // As a flatten does: what the file's headers say of its completeness is read when it is opened.
+    RemuxInput input(file);
+    platform::movie::RemuxProbe(input);
+    const FlattenResult result = platform::movie::Remux(input, output.get(), {});
     EXPECT_NE(std::string::npos, result.message.find("some of its media is missing"))
         << size << result.message;
   }

@@ -6,6 +6,7 @@
 
 #include "platform/movie/io/ByteSource.h"
 #include "platform/movie/io/ReferencedMedia.h"
+#include "platform/movie/remux/SegmentIndex.h"
 #include "platform/movie/remux/TagFrameShield.h"
 
 namespace platform::movie {
@@ -17,6 +18,9 @@ struct RemuxInput {
   ReferencedMedia media;  // none unless the file is a reference movie
   TagShield shield;
   std::optional<std::string> impossibleClaim;  // why the headers cannot be true; none when they can
+  // What the file's own headers say of its completeness, read once when it is opened.
+  bool waveCutShort = false;  // a WAV file whose sound ends before its 'data' chunk says
+  SegmentIndex segments;
 };
 
 }  // namespace platform::movie

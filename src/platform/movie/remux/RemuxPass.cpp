@@ -13,7 +13,6 @@
 #include "platform/movie/remux/SegmentIndex.h"
 #include "platform/movie/remux/StreamCoverage.h"
 #include "platform/movie/remux/StreamPlan.h"
-#include "platform/movie/remux/WaveHeader.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -88,13 +87,11 @@ class Pass {
   }
 
   FlattenResult Prepare(const RemuxInput& input) {
-    const FileSource& file = input.file;
     FlattenResult opened = source_.Open(input, [this](std::uint64_t position) { return Report(position); });
     if (!opened.ok()) return opened;
     const AVFormatContext& in = *source_.context();
-    if (std::string(in.iformat->name) == "wav" && WaveDataCutShort(file))
-      return FlattenResult::Failed(kIncomplete);
-    if (std::string(in.iformat->name).rfind("mov,", 0) == 0) index_ = ReadSegmentIndex(file);
+    if (input.waveCutShort) return FlattenResult::Failed(kIncomplete);
+    index_ = input.segments;
     tracks_.resize(in.nb_streams);
     for (unsigned i = 0; i < in.nb_streams; ++i) {
       if (FlattenResult added = AddTrack(*in.streams[i], tracks_[i]); !added.ok()) return added;

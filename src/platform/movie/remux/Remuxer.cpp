@@ -11,8 +11,10 @@
 #include "platform/movie/remux/RemuxPass.h"
 #include "platform/movie/remux/RemuxSource.h"
 #include "platform/movie/remux/RemuxText.h"
+#include "platform/movie/remux/WaveHeader.h"
 
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavformat/avio.h>
 #include <libavutil/error.h>
 #include <libavutil/log.h>
@@ -66,8 +68,14 @@ FlattenResult RemuxProbe(RemuxInput& input, const ProgressCallback& progress) {
   RemuxSource opened;
   const FlattenResult readable = opened.Open(
       input, [&](std::uint64_t position) { return !progress || progress(position, source.Size()); });
-  if (readable.status != FlattenResult::Status::Failed) return readable;
-  return FlattenResult::Failed(NotReadable(source.path(), readable.message));
+  if (readable.status == FlattenResult::Status::Failed)
+    return FlattenResult::Failed(NotReadable(source.path(), readable.message));
+  if (readable.ok()) {
+    const std::string format = opened.context()->iformat->name;
+    input.waveCutShort = format == "wav" && WaveDataCutShort(source);
+    if (format.rfind("mov,", 0) == 0) input.segments = ReadSegmentIndex(source);
+  }
+  return readable;
 }
 
 FlattenResult Remux(const RemuxInput& input, int destination, const ProgressCallback& progress) {
