@@ -23,34 +23,28 @@ std::uint64_t End(const SoundChunk& chunk) { return chunk.data + chunk.size; }
 // WAV files are walked as the wav demuxer walks them; AVI files as the avi demuxer does, inside its lists.
 class RiffClaims {
  public:
-  explicit RiffClaims(const ByteSource& file) : bytes_(file, {}) {}
+  RiffClaims(const ByteSource& file, std::uint64_t start)
+      : bytes_(file, {}), start_(start), chunks_(bytes_, start) {}
 
-  std::optional<std::string> Run(std::uint64_t start) {
-    SoundChunks wave(bytes_, start);
-    if (wave.container() == SoundContainer::Wave) {
-      bigEndian_ = bytes_.At(start, 4) == "RIFX";
+  std::optional<std::string> Run() {
+    if (chunks_.container() == SoundContainer::Wave) {
       int chunks = 0;
-      wave.Walk([&](const SoundChunk& chunk, std::uint64_t&) {
+      chunks_.Walk([&](const SoundChunk& chunk, std::uint64_t&) {
         Check(chunk);
         return !why_ && ++chunks < kMostChunks;
       });
-    } else if (bytes_.At(start, 4) == "RIFF" && bytes_.At(start + 8, 4) == "AVI ") {
+    } else if (bytes_.At(start_, 4) == "RIFF" && bytes_.At(start_ + 8, 4) == "AVI ") {
       video_ = true;
-      WalkVideo(start + 12);
+      WalkVideo(start_ + 12);
     }
     return std::move(why_);
   }
 
  private:
-  SoundChunk At(std::uint64_t at) {
-    const std::uint64_t size = bigEndian_ ? bytes_.BigEndian(at + 4, 4) : bytes_.LittleEndian(at + 4, 4);
-    return {std::string(bytes_.At(at, 4)), at + 8, size};
-  }
-
   // The AVI demuxer reads on inside every list but the media's.
   void WalkVideo(std::uint64_t at) {
     for (int chunks = 0; !why_ && chunks < kMostChunks && at + 8 <= bytes_.Size(); ++chunks) {
-      const SoundChunk chunk = At(at);
+      const SoundChunk chunk = chunks_.ChunkAt(at);
       Check(chunk);
       if (List(chunk) && bytes_.At(chunk.data, 4) != "movi")
         at = chunk.data + 4;
@@ -74,7 +68,7 @@ class RiffClaims {
   void CheckItems(const SoundChunk& list) {
     const std::uint64_t end = std::min(End(list), bytes_.Size());
     for (std::uint64_t at = list.data + 4; !why_ && at + 8 <= end;) {
-      const SoundChunk item = At(at);
+      const SoundChunk item = chunks_.ChunkAt(at);
       if (End(item) > bytes_.Size())
         why_ = PastTheEnd("the " + Named(item.id) + " item of its 'LIST' chunk", item);
       at = End(item) + (item.size & 1);
@@ -87,8 +81,9 @@ class RiffClaims {
   }
 
   BufferedBytes bytes_;
+  std::uint64_t start_;  // where the demuxer starts reading: past the ID3 tags at the file's start
+  SoundChunks chunks_;  // also AVI's: a RIFF file's chunks are read alike
   bool video_ = false;  // AVI; else WAV
-  bool bigEndian_ = false;
   bool afterSound_ = false;
   std::optional<std::string> why_;
 };
@@ -96,7 +91,7 @@ class RiffClaims {
 }  // namespace
 
 std::optional<std::string> ImpossibleRiffClaim(const ByteSource& file, std::uint64_t start) {
-  return RiffClaims(file).Run(start);
+  return RiffClaims(file, start).Run();
 }
 
 }  // namespace platform::movie

@@ -27,6 +27,10 @@ void SoundChunks::Walk(const ChunkVisitor& visit) {
   if (container_ == SoundContainer::Aiff) WalkAiff(visit);
 }
 
+SoundChunk SoundChunks::ChunkAt(std::uint64_t at) {
+  return {std::string(bytes_.At(at, 4)), at + 8, Size32(at + 4)};
+}
+
 std::uint64_t SoundChunks::Size32(std::uint64_t at) {
   return form_ == "RIFX" || form_ == "FORM" ? bytes_.BigEndian(at, 4) : bytes_.LittleEndian(at, 4);
 }
@@ -47,7 +51,7 @@ void SoundChunks::WalkWave(const ChunkVisitor& visit) {
     at += 8 + size;
   }
   while (at + 8 <= bytes_.Size()) {
-    SoundChunk chunk{std::string(bytes_.At(at, 4)), at + 8, Size32(at + 4)};
+    SoundChunk chunk = ChunkAt(at);
     std::uint64_t next = chunk.data + chunk.size;
     bool last = false;
     if (chunk.id == "data") {
@@ -75,7 +79,7 @@ void SoundChunks::WalkAiff(const ChunkVisitor& visit) {
   std::uint64_t at = start_ + 12;
   bool common = false;
   while (left > 0 && at + 8 <= bytes_.Size()) {
-    SoundChunk chunk{std::string(bytes_.At(at, 4)), at + 8, Size32(at + 4)};
+    SoundChunk chunk = ChunkAt(at);
     left -= std::int64_t(chunk.size) + 8;
     bool last = false;
     if (chunk.id == "SSND") {

@@ -35,6 +35,8 @@ class SoundChunks {
   SoundChunks(BufferedBytes& bytes, std::uint64_t start);
 
   SoundContainer container() const { return container_; }
+  // The header of the chunk at `at`, its size read in the byte order of the file's form.
+  SoundChunk ChunkAt(std::uint64_t at);
   // Visits each chunk whose header the demuxer reads, in its order.
   void Walk(const ChunkVisitor& visit);
   // After the walk: what the demuxer reads as sound, including WAV 'data' chunks it finds while reading.
