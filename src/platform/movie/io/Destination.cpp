@@ -44,9 +44,9 @@ Destination::Destination(int folder, std::string name, Staging staging, FolderCa
     throw SaveFailure(EINVAL, name_);
   if (NameTaken(folder_, name_, calls_)) throw SaveFailure(EEXIST, name_);
   if (staging == Staging::Hidden || !CreateUnnamed()) CreateHidden();
-  struct stat created {};
-  if (calls_.StatAt(fd_.get(), "", &created) != 0) throw SaveFailure(errno, name_);
-  file_ = {created.st_dev, created.st_ino};
+  const std::optional<FileId> created = calls_.FileOf(fd_.get());
+  if (!created) throw SaveFailure(errno, name_);
+  file_ = *created;
 }
 
 Destination::~Destination() {

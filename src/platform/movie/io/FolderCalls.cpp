@@ -5,18 +5,6 @@
 #include <unistd.h>
 
 namespace platform::movie {
-namespace {
-
-// Folders are told apart by device and inode, so that one reached under another path is still known.
-bool FolderKey(FolderCalls& calls, int folder, std::pair<dev_t, ino_t>* key) {
-  struct stat status {};
-  if (calls.StatAt(folder, "", &status) != 0) return false;
-  *key = {status.st_dev, status.st_ino};
-  return true;
-}
-
-}  // namespace
-
 int FolderCalls::OpenAt(int folder, const char* name, int flags, mode_t mode) {
   return ::openat(folder, name, flags, mode);
 }
@@ -43,19 +31,25 @@ int FolderCalls::Sync(int fd) { return ::fsync(fd); }
 
 int FolderCalls::Close(int fd) { return ::close(fd); }
 
+std::optional<FileId> FolderCalls::FileOf(int fd) {
+  struct stat status {};
+  if (StatAt(fd, "", &status) != 0) return std::nullopt;
+  return FileId{status.st_dev, status.st_ino};
+}
+
 Learnt FolderCalls::Known(int folder) {
-  std::pair<dev_t, ino_t> key;
-  if (!FolderKey(*this, folder, &key)) return {};
+  const std::optional<FileId> key = FileOf(folder);
+  if (!key) return {};
   std::lock_guard lock(mutex_);
-  const auto found = learnt_.find(key);
+  const auto found = learnt_.find(*key);
   return found == learnt_.end() ? Learnt{} : found->second;
 }
 
 void FolderCalls::Learn(int folder, bool Learnt::*fact) {
-  std::pair<dev_t, ino_t> key;
-  if (!FolderKey(*this, folder, &key)) return;
+  const std::optional<FileId> key = FileOf(folder);
+  if (!key) return;
   std::lock_guard lock(mutex_);
-  learnt_[key].*fact = true;
+  learnt_[*key].*fact = true;
 }
 
 FolderCalls& SystemFolderCalls() {

@@ -7,7 +7,9 @@
 
 #include <map>
 #include <mutex>
-#include <utility>
+#include <optional>
+
+#include "platform/movie/io/FileId.h"
 
 namespace platform::movie {
 
@@ -33,12 +35,15 @@ class FolderCalls {
   virtual int Sync(int fd);
   virtual int Close(int fd);
 
+  // The file a descriptor is open on; nothing, with errno set, when it cannot be looked at.
+  std::optional<FileId> FileOf(int fd);
+
   Learnt Known(int folder);
   void Learn(int folder, bool Learnt::*fact);
 
  private:
   std::mutex mutex_;
-  std::map<std::pair<dev_t, ino_t>, Learnt> learnt_;
+  std::map<FileId, Learnt> learnt_;  // by folder, so that one reached under another path is still known
 };
 
 // The process's own file system calls, and what it has learnt of its folders.

@@ -39,19 +39,18 @@ std::error_code RenameOverOwnPlaceholder(int folder, const std::string& from, co
   UniqueFd placeholder(
       calls.OpenAt(folder, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!placeholder) return LastError();
-  struct stat made {};
-  if (calls.StatAt(placeholder.get(), "", &made) != 0) {
+  const std::optional<FileId> mine = calls.FileOf(placeholder.get());
+  if (!mine) {
     const std::error_code failed = LastError();
     calls.UnlinkAt(folder, to.c_str());
     return failed;
   }
-  const FileId mine{made.st_dev, made.st_ino};
   // FUSE keeps a file that is open when it is renamed over as a ".fuse_hidden" file of its own.
   calls.Close(placeholder.Release());
   if (EntryFile(folder, to, calls) != mine) return Error(EEXIST);
   if (calls.RenameAt(folder, from.c_str(), to.c_str()) == 0) return {};
   const std::error_code failed = LastError();
-  RemoveIfStill(folder, to, mine, calls);
+  RemoveIfStill(folder, to, *mine, calls);
   return failed;
 }
 
