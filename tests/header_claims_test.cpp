@@ -1,6 +1,5 @@
 // Header fields that claim more than the file can hold: the remux refuses the file before libavformat reads
 // them, with a reason that names the field, and memory stays flat however much they claim.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "platform/movie/remux/TagFrameShield.h"
 #include "support/AtomSurgery.h"
 #include "support/ChildProcess.h"
+#include "support/EngineFiles.h"
 #include "support/MediaFixtures.h"
 #include "support/TestName.h"
 
@@ -324,10 +324,6 @@ std::vector<Damaged> DamagedFiles() {
   };
 }
 
-FileSource Source(const fs::path& file) {
-  return FileSource(UniqueFd(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), file, fs::file_size(file));
-}
-
 class DamagedHeader : public ::testing::TestWithParam<Damaged> {};
 
 TEST_P(DamagedHeader, IsRefusedOnEveryPassWithoutAllocatingWhatItClaims) {
@@ -336,10 +332,10 @@ TEST_P(DamagedHeader, IsRefusedOnEveryPassWithoutAllocatingWhatItClaims) {
   GetParam().make(source);
 
   const ChildOutcome child = RunInChild([&] {
-    const FileSource file = Source(source);
+    const FileSource file = OpenSource(source);
     RemuxInput input(file);
     const std::string probed = platform::movie::RemuxProbe(input).message;
-    const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    const UniqueFd output = CreateOutput(destination);
     return probed + "\n" + platform::movie::Remux(input, output.get(), {}).message;
   });
 
@@ -388,11 +384,11 @@ TEST(LyingSegmentIndex, IsNoReasonToRefuseAndEveryPacketIsKept) {
   TempDir dir;
   const fs::path source = dir / "indexed.mp4", destination = dir / "flat.mov";
   MakeIndexed(source);
-  const FileSource file = Source(source);
+  const FileSource file = OpenSource(source);
   RemuxInput input(file);
   ASSERT_EQ("", platform::movie::RemuxProbe(input).message);
 
-  const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  const UniqueFd output = CreateOutput(destination);
   const FlattenResult result = platform::movie::Remux(input, output.get(), {});
 
   ASSERT_TRUE(result.ok()) << result.message;
@@ -409,8 +405,8 @@ TEST(LyingSegmentIndex, AFileCutShortIsStillRefused) {
   const std::string whole = ReadFile(source);
   for (const std::size_t size : {whole.size() * 6 / 10, whole.rfind("moof") - 4}) {
     WriteFile(source, whole.substr(0, size));
-    const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    const FileSource file = Source(source);
+    const UniqueFd output = CreateOutput(destination);
+    const FileSource file = OpenSource(source);
     const FlattenResult result = platform::movie::Remux(RemuxInput(file), output.get(), {});
     EXPECT_NE(std::string::npos, result.message.find("some of its media is missing"))
         << size << result.message;

@@ -1,6 +1,5 @@
 // The remux path: every source that libavformat reads becomes a fast-start QuickTime movie with the same
 // tracks, packets or samples, chapters, timecode and tags; bad or cut-off sources fail with a clear message.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "platform/movie/remux/Remuxer.h"
 #include "support/AtomSurgery.h"
 #include "support/ChildProcess.h"
+#include "support/EngineFiles.h"
 #include "support/MediaFixtures.h"
 
 extern "C" {
@@ -33,7 +33,9 @@ using platform::movie::FlattenResult;
 using platform::movie::ProgressCallback;
 using platform::movie::RemuxInput;
 using platform::movie::UniqueFd;
+using testsupport::CreateOutput;
 using testsupport::Ffmpeg;
+using testsupport::OpenSource;
 using testsupport::Probe;
 using testsupport::TempDir;
 
@@ -44,24 +46,19 @@ const std::vector<std::string> kStereoTone{"-f", "lavfi", "-i",
                                            "aevalsrc=sin(440*2*PI*t)|sin(660*2*PI*t):d=1.5:s=44100"};
 const std::vector<std::string> kPicture{"-f", "lavfi", "-i", "testsrc2=d=1.5:s=160x120:r=25"};
 
-// The remux works on files that are open already, as the engine opens them: each once.
-FileSource Source(const fs::path& file) {
-  return FileSource(UniqueFd(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), file, fs::file_size(file));
-}
-
 // Reference movies are opened through Movie, which finds their media; these inputs have none.
 std::string RemuxProbe(const fs::path& source) {
-  const FileSource file = Source(source);
+  const FileSource file = OpenSource(source);
   RemuxInput input(file);
   return platform::movie::RemuxProbe(input).message;
 }
 
 // As a flatten does it: what the probe finds serves both runs.
 FlattenResult Remux(const fs::path& source, const fs::path& destination, const ProgressCallback& progress) {
-  const FileSource file = Source(source);
+  const FileSource file = OpenSource(source);
   RemuxInput input(file);
   if (FlattenResult probed = platform::movie::RemuxProbe(input); !probed.ok()) return probed;
-  const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  const UniqueFd output = CreateOutput(destination);
   return platform::movie::Remux(input, output.get(), progress);
 }
 
