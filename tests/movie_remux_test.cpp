@@ -33,6 +33,7 @@ using platform::movie::FlattenResult;
 using platform::movie::ProgressCallback;
 using platform::movie::RemuxInput;
 using platform::movie::UniqueFd;
+using testsupport::CheckedOutput;
 using testsupport::CreateOutput;
 using testsupport::Ffmpeg;
 using testsupport::OpenSource;
@@ -145,12 +146,6 @@ std::vector<Fixture> Fixtures() {
   };
 }
 
-std::string Command(const std::vector<std::string>& argv) {
-  const testsupport::CommandResult result = testsupport::Run(argv);
-  if (result.status != 0) throw std::runtime_error(argv[0] + " failed: " + result.err);
-  return result.out;
-}
-
 struct Media {
   std::string hashes;  // the packets of the first video stream and, when compared by packets, the first audio
   std::string
@@ -165,7 +160,7 @@ Media ReadMedia(const fs::path& file, bool video, Audio audio) {
   if (audio == Audio::Packets) args = Join({args, {"-map", "0:a:0"}});
   if (video || audio == Audio::Packets)
     args = Join({args, {"-c", "copy", "-f", "streamhash", "-hash", "md5", hashes.string()}});
-  Media media{"", Command(Join({args, {"-map", "0:a:0", "-c:a", "pcm_f64le", "-f", "f64le", "-"}}))};
+  Media media{"", CheckedOutput(Join({args, {"-map", "0:a:0", "-c:a", "pcm_f64le", "-f", "f64le", "-"}}))};
   if (fs::exists(hashes)) media.hashes = testsupport::ReadFile(hashes);
   return media;
 }
@@ -183,10 +178,10 @@ struct Summary {
 
 Summary Summarize(const fs::path& file) {
   const std::string out =
-      Command({"ffprobe", "-v", "error", "-of", "compact", "-show_entries",
-               "stream=codec_type,sample_rate,channels:stream_tags=timecode:format=duration:format_"
-               "tags=title,artist:chapter=start_time:chapter_tags=title",
-               file.string()});
+      CheckedOutput({"ffprobe", "-v", "error", "-of", "compact", "-show_entries",
+                     "stream=codec_type,sample_rate,channels:stream_tags=timecode:format=duration:format_"
+                     "tags=title,artist:chapter=start_time:chapter_tags=title",
+                     file.string()});
   Summary summary;
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);) {
