@@ -28,10 +28,6 @@ using namespace testsupport;
 
 namespace {
 
-std::string Le32(std::uint32_t value) {
-  return {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
-}
-
 // ---- Claims on files built atom by atom and chunk by chunk ----
 
 std::string Ftyp() { return MakeAtom("ftyp", "isom" + U32(0) + "isom"); }
@@ -120,9 +116,7 @@ std::string Info(const std::string& items) { return Info(items, std::uint32_t(it
 // An ID3v2.3 tag holding a title, as the start of an MP3 file has; the demuxer reads a file's headers after it.
 std::string Id3Title() {
   const std::string title = std::string("TIT2") + U32(6) + std::string(2, '\0') + std::string(1, '\0') + "Title";
-  const std::string size = {char(title.size() >> 21 & 0x7f), char(title.size() >> 14 & 0x7f),
-                            char(title.size() >> 7 & 0x7f), char(title.size() & 0x7f)};
-  return std::string("ID3\x03\x00\x00", 6) + size + title;
+  return std::string("ID3\x03\x00\x00", 6) + SyncSafe(std::uint32_t(title.size())) + title;
 }
 
 struct Claim {

@@ -438,10 +438,6 @@ TEST(MovieAtomMeter, ReservesRoomForLargerOffsetsPastFourGigabytes) {
   EXPECT_EQ(1000 + 8 + 4 * 300 + 4096, meter.Reserve(300));
 }
 
-std::string SyncSafe(std::uint32_t size) {
-  return {char(size >> 21 & 0x7f), char(size >> 14 & 0x7f), char(size >> 7 & 0x7f), char(size & 0x7f)};
-}
-
 // An MP3 whose ID3 tag holds a title and a cover picture of 200 MiB (a hole in the file, read as zeros).
 void WriteMp3WithHugeCover(const fs::path& file, const fs::path& mp3) {
   using testsupport::U32;
@@ -453,7 +449,7 @@ void WriteMp3WithHugeCover(const fs::path& file, const fs::path& mp3) {
                              "APIC" + U32(std::uint32_t(cover.size()) + picture) + std::string(2, '\0') +
                              cover;
   const std::uint32_t tagSize = std::uint32_t(frames.size()) + picture;
-  testsupport::WriteFile(file, std::string("ID3\x03\0\0", 6) + SyncSafe(tagSize) + frames);
+  testsupport::WriteFile(file, std::string("ID3\x03\0\0", 6) + testsupport::SyncSafe(tagSize) + frames);
   fs::resize_file(file, 10 + tagSize);
   std::ofstream(file, std::ios::binary | std::ios::app) << testsupport::ReadFile(mp3);
 }
