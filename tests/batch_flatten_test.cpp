@@ -107,13 +107,7 @@ class BatchFlattenTest : public AppFixture {
     return names;
   }
   std::string Counter() { return Main().Get<platform::StaticText>("StaticText2").Text(); }
-  std::vector<std::string> Saved() { return Names(saves_.path()); }
-  static std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Saved() { return testsupport::Entries(saves_.path()); }
   std::string MessageAfterTheNote() {
     const QStringList messages = answers_.Messages();
     return messages.size() == 2 ? messages[1].toStdString() : messages.join(" | ").toStdString();
@@ -306,10 +300,10 @@ TEST_F(BatchFlattenTest, AFolderMovedDuringTheFlattenHoldsTheMovieUnderItsFinalN
     RunBatch();
     EXPECT_TRUE(gate->Held());
     EXPECT_EQ(answers_.Messages(), QStringList{kDonation});
-    EXPECT_EQ(Names(moved), std::vector<std::string>{"big.mov"});
+    EXPECT_EQ(testsupport::Entries(moved), std::vector<std::string>{"big.mov"});
     ExpectFastStartMovie(moved / "big.mov");
     if (replaced) {
-      EXPECT_EQ(Names(out), std::vector<std::string>{"temp.mov"});
+      EXPECT_EQ(testsupport::Entries(out), std::vector<std::string>{"temp.mov"});
       EXPECT_EQ(testsupport::ReadFile(out / "temp.mov"), "the user's own file");
     }
     EXPECT_TRUE(Rows().empty());
@@ -361,7 +355,7 @@ TEST_F(BatchFlattenTest, AMovieThatCanNeitherBeNamedNorRemovedIsReportedWhereItI
       "\u201cbig.mp4\u201d could not be saved in \u201cout\u201d: there is no permission to write in that "
       "folder. The movie is left in \u201c" +
           out.string() + "\u201d as \u201ctemp.mov\u201d.");
-  EXPECT_EQ(Names(out), std::vector<std::string>{"temp.mov"});
+  EXPECT_EQ(testsupport::Entries(out), std::vector<std::string>{"temp.mov"});
   EXPECT_EQ(Rows(), std::vector<std::string>{"big.mp4"});
 }
 
@@ -404,7 +398,7 @@ TEST_F(BatchFlattenTest, SaveFailuresNameTheSourceTheFolderAndTheReasonOnBothPat
       EXPECT_EQ(Rows(), std::vector<std::string>{source});
       if (fs::exists(out)) {
         fs::permissions(out, fs::perms::owner_write, fs::perm_options::add);
-        EXPECT_TRUE(Names(out).empty());
+        EXPECT_TRUE(testsupport::Entries(out).empty());
       }
     }
   }
@@ -422,7 +416,7 @@ TEST_F(BatchFlattenTest, BothPathsSaveOntoAFatVolumeMountedThroughFuse) {
   List(Source("w2.wav", "tone.wav"));
   RunBatch();
   EXPECT_EQ(answers_.Messages(), QStringList{kDonation});
-  EXPECT_EQ(Names(fat.path()), (std::vector<std::string>{"clip.mov", "w2.mov"}));
+  EXPECT_EQ(testsupport::Entries(fat.path()), (std::vector<std::string>{"clip.mov", "w2.mov"}));
   ExpectFastStartMovie(fat.path() / "clip.mov");
   EXPECT_EQ(testsupport::FrameMd5(fat.path() / "clip.mov"), testsupport::FrameMd5(sources_ / "clip.mp4"));
   EXPECT_TRUE(Rows().empty());
@@ -762,7 +756,7 @@ TEST_F(BatchFlattenTest, TheWindowKeepsAnsweringWhileTheRunLooksAtTheDisk) {
     EXPECT_TRUE(fired);
     EXPECT_TRUE(turned);
     EXPECT_EQ(answers_.Messages(), QStringList{kDonation});
-    EXPECT_EQ(Names(out), std::vector<std::string>{"clip.mov"});
+    EXPECT_EQ(testsupport::Entries(out), std::vector<std::string>{"clip.mov"});
     EXPECT_TRUE(Rows().empty());
     ExpectIdle();
   }
@@ -817,7 +811,7 @@ TEST_F(BatchFlattenTest, QuitWhileTheSaveFolderIsLookedAtEndsAtOnceWithItsRowLis
     WorkGate gate(At::FileWork, "out", c.quit);
     EXPECT_EQ(RunBatchUntilQuit(), 0);
     EXPECT_TRUE(gate.Stopped());  // never let go: the quit ended the wait
-    EXPECT_TRUE(Names(out).empty());
+    EXPECT_TRUE(testsupport::Entries(out).empty());
     EXPECT_EQ(Rows(), (std::vector<std::string>{"a.mp4", "b.mp4"}));
     EXPECT_TRUE(fileManager_.Calls().empty());
     EXPECT_FALSE(platform::Quitting());

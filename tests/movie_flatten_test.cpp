@@ -285,12 +285,6 @@ TEST_F(MovieFlatten, AThrowingProgressCallbackLeavesNothingOpen) {
   }
 }
 
-std::vector<std::string> Entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  return names;
-}
-
 // Where the file system cannot make unnamed files, the movie is written under a hidden name beside its own:
 // the same promises hold, but a killed writer may leave that hidden file, named as Kestrune's unfinished
 // work.

@@ -63,6 +63,9 @@ std::vector<TopLevelAtom> TopLevelAtoms(const std::filesystem::path& file);
 // True when the file has a 'moov' atom and it comes before every 'mdat' atom.
 bool MovieAtomFirst(const std::filesystem::path& file);
 
+// The names in the folder, sorted: a listing's own order is the file system's.
+std::vector<std::string> Entries(const std::filesystem::path& folder);
+
 std::string ReadFile(const std::filesystem::path& file);
 void WriteFile(const std::filesystem::path& file, const std::string& bytes);
 
