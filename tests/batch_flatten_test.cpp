@@ -677,11 +677,7 @@ TEST_F(BatchFlattenTest, RunLeavesTheSelectionWhereTheUserLeftIt) {
 // The ways to quit that reach a program while a movie is written: Ctrl+Q in the progress window, or in the
 // main window before the progress window has shown, and the signals of a logout or of Ctrl+C in a terminal.
 TEST_F(BatchFlattenTest, QuitWhileAMovieIsWrittenRemovesItKeepsItsRowAndEndsWithStatusZero) {
-  const auto ctrlQ = [](QWidget* window) {
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([window] { return window->isActiveWindow(); }));
-    QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
-  };
+  const auto ctrlQ = [](QWidget* window) { EXPECT_TRUE(PressCtrlQ(window)); };
   const struct {
     const char* how;
     std::chrono::milliseconds windowDelay;
@@ -793,12 +789,7 @@ TEST_F(BatchFlattenTest, QuitWhileTheSaveFolderIsLookedAtEndsAtOnceWithItsRowLis
   } cases[] = {
       {"SIGTERM", [] { std::raise(SIGTERM); }},
       {"Ctrl+Q in the main window",
-       [this] {
-         QWidget* window = Main().widget();
-         window->activateWindow();
-         EXPECT_TRUE(QTest::qWaitFor([window] { return window->isActiveWindow(); }));
-         QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
-       }},
+       [this] { EXPECT_TRUE(PressCtrlQ(Main().widget())); }},
   };
   const fs::path out = saves_ / "out";
   for (const auto& c : cases) {
