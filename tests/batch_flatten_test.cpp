@@ -107,13 +107,7 @@ class BatchFlattenTest : public AppFixture {
     return names;
   }
   std::string Counter() { return Main().Get<platform::StaticText>("StaticText2").Text(); }
-  std::vector<std::string> Saved() { return Names(saves_.path()); }
-  static std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Saved() { return testsupport::Entries(saves_.path()); }
   std::string MessageAfterTheNote() {
     const QStringList messages = answers_.Messages();
     return messages.size() == 2 ? messages[1].toStdString() : messages.join(" | ").toStdString();
@@ -306,10 +300,10 @@ TEST_F(BatchFlattenTest, AFolderMovedDuringTheFlattenHoldsTheMovieUnderItsFinalN
     RunBatch();
     EXPECT_TRUE(gate->Held());
     EXPECT_EQ(answers_.Messages(), QStringList{kDonation});
-    EXPECT_EQ(Names(moved), std::vector<std::string>{"big.mov"});
+    EXPECT_EQ(testsupport::Entries(moved), std::vector<std::string>{"big.mov"});
     ExpectFastStartMovie(moved / "big.mov");
     if (replaced) {
-      EXPECT_EQ(Names(out), std::vector<std::string>{"temp.mov"});
+      EXPECT_EQ(testsupport::Entries(out), std::vector<std::string>{"temp.mov"});
       EXPECT_EQ(testsupport::ReadFile(out / "temp.mov"), "the user's own file");
     }
     EXPECT_TRUE(Rows().empty());
@@ -361,7 +355,7 @@ TEST_F(BatchFlattenTest, AMovieThatCanNeitherBeNamedNorRemovedIsReportedWhereItI
       "\u201cbig.mp4\u201d could not be saved in \u201cout\u201d: there is no permission to write in that "
       "folder. The movie is left in \u201c" +
           out.string() + "\u201d as \u201ctemp.mov\u201d.");
-  EXPECT_EQ(Names(out), std::vector<std::string>{"temp.mov"});
+  EXPECT_EQ(testsupport::Entries(out), std::vector<std::string>{"temp.mov"});
   EXPECT_EQ(Rows(), std::vector<std::string>{"big.mp4"});
 }
 
@@ -404,7 +398,7 @@ TEST_F(BatchFlattenTest, SaveFailuresNameTheSourceTheFolderAndTheReasonOnBothPat
       EXPECT_EQ(Rows(), std::vector<std::string>{source});
       if (fs::exists(out)) {
         fs::permissions(out, fs::perms::owner_write, fs::perm_options::add);
-        EXPECT_TRUE(Names(out).empty());
+        EXPECT_TRUE(testsupport::Entries(out).empty());
       }
     }
   }
@@ -422,7 +416,7 @@ TEST_F(BatchFlattenTest, BothPathsSaveOntoAFatVolumeMountedThroughFuse) {
   List(Source("w2.wav", "tone.wav"));
   RunBatch();
   EXPECT_EQ(answers_.Messages(), QStringList{kDonation});
-  EXPECT_EQ(Names(fat.path()), (std::vector<std::string>{"clip.mov", "w2.mov"}));
+  EXPECT_EQ(testsupport::Entries(fat.path()), (std::vector<std::string>{"clip.mov", "w2.mov"}));
   ExpectFastStartMovie(fat.path() / "clip.mov");
   EXPECT_EQ(testsupport::FrameMd5(fat.path() / "clip.mov"), testsupport::FrameMd5(sources_ / "clip.mp4"));
   EXPECT_TRUE(Rows().empty());
@@ -683,11 +677,7 @@ TEST_F(BatchFlattenTest, RunLeavesTheSelectionWhereTheUserLeftIt) {
 // The ways to quit that reach a program while a movie is written: Ctrl+Q in the progress window, or in the
 // main window before the progress window has shown, and the signals of a logout or of Ctrl+C in a terminal.
 TEST_F(BatchFlattenTest, QuitWhileAMovieIsWrittenRemovesItKeepsItsRowAndEndsWithStatusZero) {
-  const auto ctrlQ = [](QWidget* window) {
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([window] { return window->isActiveWindow(); }));
-    QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
-  };
+  const auto ctrlQ = [](QWidget* window) { EXPECT_TRUE(PressCtrlQ(window)); };
   const struct {
     const char* how;
     std::chrono::milliseconds windowDelay;
@@ -762,7 +752,7 @@ TEST_F(BatchFlattenTest, TheWindowKeepsAnsweringWhileTheRunLooksAtTheDisk) {
     EXPECT_TRUE(fired);
     EXPECT_TRUE(turned);
     EXPECT_EQ(answers_.Messages(), QStringList{kDonation});
-    EXPECT_EQ(Names(out), std::vector<std::string>{"clip.mov"});
+    EXPECT_EQ(testsupport::Entries(out), std::vector<std::string>{"clip.mov"});
     EXPECT_TRUE(Rows().empty());
     ExpectIdle();
   }
@@ -799,12 +789,7 @@ TEST_F(BatchFlattenTest, QuitWhileTheSaveFolderIsLookedAtEndsAtOnceWithItsRowLis
   } cases[] = {
       {"SIGTERM", [] { std::raise(SIGTERM); }},
       {"Ctrl+Q in the main window",
-       [this] {
-         QWidget* window = Main().widget();
-         window->activateWindow();
-         EXPECT_TRUE(QTest::qWaitFor([window] { return window->isActiveWindow(); }));
-         QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
-       }},
+       [this] { EXPECT_TRUE(PressCtrlQ(Main().widget())); }},
   };
   const fs::path out = saves_ / "out";
   for (const auto& c : cases) {
@@ -817,7 +802,7 @@ TEST_F(BatchFlattenTest, QuitWhileTheSaveFolderIsLookedAtEndsAtOnceWithItsRowLis
     WorkGate gate(At::FileWork, "out", c.quit);
     EXPECT_EQ(RunBatchUntilQuit(), 0);
     EXPECT_TRUE(gate.Stopped());  // never let go: the quit ended the wait
-    EXPECT_TRUE(Names(out).empty());
+    EXPECT_TRUE(testsupport::Entries(out).empty());
     EXPECT_EQ(Rows(), (std::vector<std::string>{"a.mp4", "b.mp4"}));
     EXPECT_TRUE(fileManager_.Calls().empty());
     EXPECT_FALSE(platform::Quitting());

@@ -80,19 +80,12 @@ std::vector<Refuse> EveryCombination() {
   return all;
 }
 
-std::vector<std::string> Entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class OpenedFolder {
  public:
   OpenedFolder() : fd_(::open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
   int fd() const { return fd_.get(); }
   fs::path operator/(const std::string& name) const { return dir_ / name; }
-  std::vector<std::string> Entries() const { return ::Entries(dir_.path()); }
+  std::vector<std::string> Entries() const { return testsupport::Entries(dir_.path()); }
 
  private:
   TempDir dir_;

@@ -1,6 +1,5 @@
 // Header fields that claim more than the file can hold: the remux refuses the file before libavformat reads
 // them, with a reason that names the field, and memory stays flat however much they claim.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "platform/movie/remux/TagFrameShield.h"
 #include "support/AtomSurgery.h"
 #include "support/ChildProcess.h"
+#include "support/EngineFiles.h"
 #include "support/MediaFixtures.h"
 #include "support/TestName.h"
 
@@ -27,10 +27,6 @@ using platform::movie::UniqueFd;
 using namespace testsupport;
 
 namespace {
-
-std::string Le32(std::uint32_t value) {
-  return {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
-}
 
 // ---- Claims on files built atom by atom and chunk by chunk ----
 
@@ -120,9 +116,7 @@ std::string Info(const std::string& items) { return Info(items, std::uint32_t(it
 // An ID3v2.3 tag holding a title, as the start of an MP3 file has; the demuxer reads a file's headers after it.
 std::string Id3Title() {
   const std::string title = std::string("TIT2") + U32(6) + std::string(2, '\0') + std::string(1, '\0') + "Title";
-  const std::string size = {char(title.size() >> 21 & 0x7f), char(title.size() >> 14 & 0x7f),
-                            char(title.size() >> 7 & 0x7f), char(title.size() & 0x7f)};
-  return std::string("ID3\x03\x00\x00", 6) + size + title;
+  return std::string("ID3\x03\x00\x00", 6) + SyncSafe(std::uint32_t(title.size())) + title;
 }
 
 struct Claim {
@@ -324,10 +318,6 @@ std::vector<Damaged> DamagedFiles() {
   };
 }
 
-FileSource Source(const fs::path& file) {
-  return FileSource(UniqueFd(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), file, fs::file_size(file));
-}
-
 class DamagedHeader : public ::testing::TestWithParam<Damaged> {};
 
 TEST_P(DamagedHeader, IsRefusedOnEveryPassWithoutAllocatingWhatItClaims) {
@@ -336,10 +326,10 @@ TEST_P(DamagedHeader, IsRefusedOnEveryPassWithoutAllocatingWhatItClaims) {
   GetParam().make(source);
 
   const ChildOutcome child = RunInChild([&] {
-    const FileSource file = Source(source);
+    const FileSource file = OpenSource(source);
     RemuxInput input(file);
     const std::string probed = platform::movie::RemuxProbe(input).message;
-    const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    const UniqueFd output = CreateOutput(destination);
     return probed + "\n" + platform::movie::Remux(input, output.get(), {}).message;
   });
 
@@ -388,11 +378,11 @@ TEST(LyingSegmentIndex, IsNoReasonToRefuseAndEveryPacketIsKept) {
   TempDir dir;
   const fs::path source = dir / "indexed.mp4", destination = dir / "flat.mov";
   MakeIndexed(source);
-  const FileSource file = Source(source);
+  const FileSource file = OpenSource(source);
   RemuxInput input(file);
   ASSERT_EQ("", platform::movie::RemuxProbe(input).message);
 
-  const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  const UniqueFd output = CreateOutput(destination);
   const FlattenResult result = platform::movie::Remux(input, output.get(), {});
 
   ASSERT_TRUE(result.ok()) << result.message;
@@ -409,8 +399,8 @@ TEST(LyingSegmentIndex, AFileCutShortIsStillRefused) {
   const std::string whole = ReadFile(source);
   for (const std::size_t size : {whole.size() * 6 / 10, whole.rfind("moof") - 4}) {
     WriteFile(source, whole.substr(0, size));
-    const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    const FileSource file = Source(source);
+    const UniqueFd output = CreateOutput(destination);
+    const FileSource file = OpenSource(source);
     // As a flatten does: what the file's headers say of its completeness is read when it is opened.
     RemuxInput input(file);
     platform::movie::RemuxProbe(input);

@@ -285,12 +285,6 @@ TEST_F(MovieFlatten, AThrowingProgressCallbackLeavesNothingOpen) {
   }
 }
 
-std::vector<std::string> Entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  return names;
-}
-
 // Where the file system cannot make unnamed files, the movie is written under a hidden name beside its own:
 // the same promises hold, but a killed writer may leave that hidden file, named as Kestrune's unfinished
 // work.
@@ -353,12 +347,6 @@ TEST_F(MovieFlatten, RemuxedMovieIsKept) {
   EXPECT_EQ("codec_type=audio\n", Probe(out_ / "tone.mov", "stream=codec_type"));
 }
 
-std::uint32_t Size32(const std::string& bytes, std::size_t at) {
-  std::uint32_t size = 0;
-  for (int i = 0; i < 4; ++i) size = size << 8 | std::uint8_t(bytes[at + i]);
-  return size;
-}
-
 // AddressSanitizer holds freed memory back for a while: there a peak says nothing of what was still held.
 #ifdef __SANITIZE_ADDRESS__
 constexpr bool kFreedMemoryReturns = false;
@@ -375,14 +363,14 @@ void AddHugeCover(const fs::path& file, std::uint32_t picture) {
   const std::string cover = U32(24 + picture) + "covr" + U32(16 + picture) + "data" + U32(13) + U32(0);
   const std::size_t moov = bytes.find("moov") - 4;
   bytes.insert(moov + 8, saio);
-  bytes.replace(moov, 4, U32(Size32(bytes, moov) + std::uint32_t(saio.size())));
+  bytes.replace(moov, 4, U32(ReadBigEndian(bytes, moov, 4) + std::uint32_t(saio.size())));
   std::size_t at = moov;
   for (const char* type : {"moov", "udta", "meta", "ilst"}) {
     at = bytes.find(type, at) - 4;
-    bytes.replace(at, 4, U32(Size32(bytes, at) + std::uint32_t(cover.size()) + picture));
+    bytes.replace(at, 4, U32(ReadBigEndian(bytes, at, 4) + std::uint32_t(cover.size()) + picture));
     at += 8;
   }
-  const std::size_t ilstEnd = at - 8 + Size32(bytes, at - 8) - cover.size() - picture;
+  const std::size_t ilstEnd = at - 8 + ReadBigEndian(bytes, at - 8, 4) - cover.size() - picture;
   WriteFile(file, bytes.substr(0, ilstEnd) + cover);
   fs::resize_file(file, ilstEnd + cover.size() + picture);
   std::ofstream(file, std::ios::binary | std::ios::app) << bytes.substr(ilstEnd);

@@ -34,12 +34,6 @@ void MakeMedia(const fs::path& file) {
           "-c:v", "libx264", "-g", "10", "-c:a", "aac", file.string()});
 }
 
-std::string Command(const std::vector<std::string>& argv) {
-  const CommandResult result = Run(argv);
-  if (result.status != 0) throw std::runtime_error(argv[0] + " failed: " + result.err);
-  return result.out;
-}
-
 // What a file presents, decoded as ffmpeg reads it with its edit lists: each video frame's hash and every
 // audio sample; a reference movie's media is followed.
 struct Presented {
@@ -54,22 +48,23 @@ Presented Decode(const fs::path& file) {
   video.insert(video.end(), {"-map", "0:v", "-f", "framemd5", "-"});
   audio.insert(audio.end(), {"-map", "0:a", "-f", "s16le", "-"});
   // The header names the input file: only the frames' lines compare.
-  std::istringstream lines(Command(video));
+  std::istringstream lines(CheckedOutput(video));
   std::string frames;
   for (std::string line; std::getline(lines, line);)
     if (!line.empty() && line[0] != '#') frames += line + "\n";
-  return {frames, Command(audio)};
+  return {frames, CheckedOutput(audio)};
 }
 
 double Duration(const fs::path& file) {
-  return std::stod(Command({"ffprobe", "-v", "error", "-enable_drefs", "1", "-show_entries",
-                            "format=duration", "-of", "default=noprint_wrappers=1:nokey=1", file.string()}));
+  return std::stod(
+      CheckedOutput({"ffprobe", "-v", "error", "-enable_drefs", "1", "-show_entries", "format=duration",
+                     "-of", "default=noprint_wrappers=1:nokey=1", file.string()}));
 }
 
 double StreamDuration(const fs::path& file) {
   return std::stod(
-      Command({"ffprobe", "-v", "error", "-enable_drefs", "1", "-select_streams", "v", "-show_entries",
-               "stream=duration", "-of", "default=noprint_wrappers=1:nokey=1", file.string()}));
+      CheckedOutput({"ffprobe", "-v", "error", "-enable_drefs", "1", "-select_streams", "v", "-show_entries",
+                     "stream=duration", "-of", "default=noprint_wrappers=1:nokey=1", file.string()}));
 }
 
 FlattenResult Flatten(const fs::path& source, const fs::path& destination) {

@@ -1,6 +1,5 @@
 // The remux path: every source that libavformat reads becomes a fast-start QuickTime movie with the same
 // tracks, packets or samples, chapters, timecode and tags; bad or cut-off sources fail with a clear message.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "platform/movie/remux/Remuxer.h"
 #include "support/AtomSurgery.h"
 #include "support/ChildProcess.h"
+#include "support/EngineFiles.h"
 #include "support/MediaFixtures.h"
 
 extern "C" {
@@ -33,7 +33,10 @@ using platform::movie::FlattenResult;
 using platform::movie::ProgressCallback;
 using platform::movie::RemuxInput;
 using platform::movie::UniqueFd;
+using testsupport::CheckedOutput;
+using testsupport::CreateOutput;
 using testsupport::Ffmpeg;
+using testsupport::OpenSource;
 using testsupport::Probe;
 using testsupport::TempDir;
 
@@ -44,24 +47,19 @@ const std::vector<std::string> kStereoTone{"-f", "lavfi", "-i",
                                            "aevalsrc=sin(440*2*PI*t)|sin(660*2*PI*t):d=1.5:s=44100"};
 const std::vector<std::string> kPicture{"-f", "lavfi", "-i", "testsrc2=d=1.5:s=160x120:r=25"};
 
-// The remux works on files that are open already, as the engine opens them: each once.
-FileSource Source(const fs::path& file) {
-  return FileSource(UniqueFd(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), file, fs::file_size(file));
-}
-
 // Reference movies are opened through Movie, which finds their media; these inputs have none.
 std::string RemuxProbe(const fs::path& source) {
-  const FileSource file = Source(source);
+  const FileSource file = OpenSource(source);
   RemuxInput input(file);
   return platform::movie::RemuxProbe(input).message;
 }
 
 // As a flatten does it: what the probe finds serves both runs.
 FlattenResult Remux(const fs::path& source, const fs::path& destination, const ProgressCallback& progress) {
-  const FileSource file = Source(source);
+  const FileSource file = OpenSource(source);
   RemuxInput input(file);
   if (FlattenResult probed = platform::movie::RemuxProbe(input); !probed.ok()) return probed;
-  const UniqueFd output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  const UniqueFd output = CreateOutput(destination);
   return platform::movie::Remux(input, output.get(), progress);
 }
 
@@ -148,12 +146,6 @@ std::vector<Fixture> Fixtures() {
   };
 }
 
-std::string Command(const std::vector<std::string>& argv) {
-  const testsupport::CommandResult result = testsupport::Run(argv);
-  if (result.status != 0) throw std::runtime_error(argv[0] + " failed: " + result.err);
-  return result.out;
-}
-
 struct Media {
   std::string hashes;  // the packets of the first video stream and, when compared by packets, the first audio
   std::string
@@ -168,7 +160,7 @@ Media ReadMedia(const fs::path& file, bool video, Audio audio) {
   if (audio == Audio::Packets) args = Join({args, {"-map", "0:a:0"}});
   if (video || audio == Audio::Packets)
     args = Join({args, {"-c", "copy", "-f", "streamhash", "-hash", "md5", hashes.string()}});
-  Media media{"", Command(Join({args, {"-map", "0:a:0", "-c:a", "pcm_f64le", "-f", "f64le", "-"}}))};
+  Media media{"", CheckedOutput(Join({args, {"-map", "0:a:0", "-c:a", "pcm_f64le", "-f", "f64le", "-"}}))};
   if (fs::exists(hashes)) media.hashes = testsupport::ReadFile(hashes);
   return media;
 }
@@ -186,10 +178,10 @@ struct Summary {
 
 Summary Summarize(const fs::path& file) {
   const std::string out =
-      Command({"ffprobe", "-v", "error", "-of", "compact", "-show_entries",
-               "stream=codec_type,sample_rate,channels:stream_tags=timecode:format=duration:format_"
-               "tags=title,artist:chapter=start_time:chapter_tags=title",
-               file.string()});
+      CheckedOutput({"ffprobe", "-v", "error", "-of", "compact", "-show_entries",
+                     "stream=codec_type,sample_rate,channels:stream_tags=timecode:format=duration:format_"
+                     "tags=title,artist:chapter=start_time:chapter_tags=title",
+                     file.string()});
   Summary summary;
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);) {
@@ -446,10 +438,6 @@ TEST(MovieAtomMeter, ReservesRoomForLargerOffsetsPastFourGigabytes) {
   EXPECT_EQ(1000 + 8 + 4 * 300 + 4096, meter.Reserve(300));
 }
 
-std::string SyncSafe(std::uint32_t size) {
-  return {char(size >> 21 & 0x7f), char(size >> 14 & 0x7f), char(size >> 7 & 0x7f), char(size & 0x7f)};
-}
-
 // An MP3 whose ID3 tag holds a title and a cover picture of 200 MiB (a hole in the file, read as zeros).
 void WriteMp3WithHugeCover(const fs::path& file, const fs::path& mp3) {
   using testsupport::U32;
@@ -461,7 +449,7 @@ void WriteMp3WithHugeCover(const fs::path& file, const fs::path& mp3) {
                              "APIC" + U32(std::uint32_t(cover.size()) + picture) + std::string(2, '\0') +
                              cover;
   const std::uint32_t tagSize = std::uint32_t(frames.size()) + picture;
-  testsupport::WriteFile(file, std::string("ID3\x03\0\0", 6) + SyncSafe(tagSize) + frames);
+  testsupport::WriteFile(file, std::string("ID3\x03\0\0", 6) + testsupport::SyncSafe(tagSize) + frames);
   fs::resize_file(file, 10 + tagSize);
   std::ofstream(file, std::ios::binary | std::ios::app) << testsupport::ReadFile(mp3);
 }

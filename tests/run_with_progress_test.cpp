@@ -149,11 +149,7 @@ TEST_F(RunWithProgressTest, QuitStopsTheWorkAndWaitsForItBeforeReturning) {
   const Case cases[] = {
       {"Quit", [](QDialog*) { platform::Quit(0); }},
       {"Ctrl+Q",
-       [](QDialog* dialog) {
-         dialog->activateWindow();
-         QTRY_VERIFY(dialog->isActiveWindow());
-         QTest::keyClick(dialog->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
-       }},
+       [](QDialog* dialog) { QVERIFY(PressCtrlQ(dialog)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);

@@ -18,7 +18,9 @@ namespace fs = std::filesystem;
 using platform::movie::FlattenResult;
 using platform::movie::Movie;
 using testsupport::Ffmpeg;
+using testsupport::Le32;
 using testsupport::Probe;
+using testsupport::SyncSafe;
 using testsupport::TempDir;
 using testsupport::U16;
 using testsupport::U32;
@@ -55,14 +57,6 @@ void WriteLayout(const fs::path& file, const Layout& layout) {
     }
   }
   fs::resize_file(file, SizeOf(layout));
-}
-
-std::string SyncSafe(std::uint64_t size) {
-  return {char(size >> 21 & 0x7f), char(size >> 14 & 0x7f), char(size >> 7 & 0x7f), char(size & 0x7f)};
-}
-
-std::string Le32(std::uint32_t value) {
-  return {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
 }
 
 std::string Le64(std::uint64_t value) {

@@ -13,6 +13,13 @@ std::string U8(std::uint8_t value);
 std::string U16(std::uint16_t value);
 std::string U32(std::uint32_t value);
 std::string U64(std::uint64_t value);
+// Little-endian, as RIFF chunk sizes and APE tags store their numbers.
+std::string Le32(std::uint32_t value);
+// An ID3v2 tag's size: 28 bits, seven to a byte, so that no byte of it can look like the start of a frame.
+std::string SyncSafe(std::uint32_t size);
+
+// The big-endian number of `width` bytes at `at`; throws std::out_of_range past the end of `bytes`.
+std::uint64_t ReadBigEndian(const std::string& bytes, std::size_t at, int width);
 
 // An atom with a 32-bit size, or with a 64-bit size when `large`.
 std::string MakeAtom(const std::string& type, const std::string& payload, bool large = false);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -82,9 +83,7 @@ CommandResult Run(const std::vector<std::string>& argv) {
   return result;
 }
 
-namespace {
-
-std::string Checked(const std::vector<std::string>& argv) {
+std::string CheckedOutput(const std::vector<std::string>& argv) {
   CommandResult result = Run(argv);
   if (result.status != 0) {
     std::string line;
@@ -94,12 +93,10 @@ std::string Checked(const std::vector<std::string>& argv) {
   return result.out;
 }
 
-}  // namespace
-
 void Ffmpeg(const std::vector<std::string>& args) {
   std::vector<std::string> argv{"ffmpeg", "-nostdin", "-v", "error", "-y"};
   argv.insert(argv.end(), args.begin(), args.end());
-  Checked(argv);
+  CheckedOutput(argv);
 }
 
 void MakeTestMovie(const fs::path& file, const std::vector<std::string>& extra) {
@@ -113,18 +110,18 @@ void MakeTestMovie(const fs::path& file, const std::vector<std::string>& extra) 
 }
 
 std::string FrameMd5(const fs::path& file) {
-  return Checked({"ffmpeg", "-nostdin", "-v", "error", "-i", file.string(), "-map", "0", "-c", "copy", "-f",
-                  "framemd5", "-"});
+  return CheckedOutput({"ffmpeg", "-nostdin", "-v", "error", "-i", file.string(), "-map", "0", "-c", "copy",
+                        "-f", "framemd5", "-"});
 }
 
 std::string StreamHash(const fs::path& file, const std::string& map) {
-  return Checked({"ffmpeg", "-nostdin", "-v", "error", "-i", file.string(), "-map", map, "-c", "copy", "-f",
-                  "streamhash", "-hash", "md5", "-"});
+  return CheckedOutput({"ffmpeg", "-nostdin", "-v", "error", "-i", file.string(), "-map", map, "-c", "copy",
+                        "-f", "streamhash", "-hash", "md5", "-"});
 }
 
 std::string Probe(const fs::path& file, const std::string& entries) {
-  return Checked({"ffprobe", "-v", "error", "-show_entries", entries, "-of", "default=noprint_wrappers=1",
-                  file.string()});
+  return CheckedOutput({"ffprobe", "-v", "error", "-show_entries", entries, "-of",
+                        "default=noprint_wrappers=1", file.string()});
 }
 
 namespace {
@@ -168,6 +165,13 @@ bool MovieAtomFirst(const fs::path& file) {
     if (atom.type == "mdat" && !seenMoov) return false;
   }
   return seenMoov;
+}
+
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string ReadFile(const fs::path& file) {

@@ -31,6 +31,10 @@ struct CommandResult {
 // Runs a program (looked up in PATH, no shell) and collects its output; safe to call from several threads.
 CommandResult Run(const std::vector<std::string>& argv);
 
+// Runs a program as Run does and returns what it wrote to its standard output; throws std::runtime_error
+// with the command line and the program's message when it fails.
+std::string CheckedOutput(const std::vector<std::string>& argv);
+
 // Runs `ffmpeg -nostdin -v error -y ARGS...`; throws std::runtime_error with ffmpeg's message on failure.
 void Ffmpeg(const std::vector<std::string>& args);
 
@@ -58,6 +62,9 @@ std::vector<TopLevelAtom> TopLevelAtoms(const std::filesystem::path& file);
 
 // True when the file has a 'moov' atom and it comes before every 'mdat' atom.
 bool MovieAtomFirst(const std::filesystem::path& file);
+
+// The names in the folder, sorted: a listing's own order is the file system's.
+std::vector<std::string> Entries(const std::filesystem::path& folder);
 
 std::string ReadFile(const std::filesystem::path& file);
 void WriteFile(const std::filesystem::path& file, const std::string& bytes);

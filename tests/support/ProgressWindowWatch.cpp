@@ -23,6 +23,13 @@ QDialog* ProgressWindowWatch::Find() {
 QString ProgressWindowWatch::Label(QDialog* window) { return window->findChild<QLabel*>()->text(); }
 QPushButton* ProgressWindowWatch::CancelButton(QDialog* window) { return window->findChild<QPushButton*>(); }
 
+bool PressCtrlQ(QWidget* window) {
+  window->activateWindow();
+  const bool active = QTest::qWaitFor([window] { return window->isActiveWindow(); });
+  QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+  return active;
+}
+
 void ProgressWindowWatch::ClickCancel() {
   QPushButton* cancel = CancelButton(Find());
   QTest::mouseClick(cancel, Qt::LeftButton);

@@ -8,6 +8,11 @@
 class QDialog;
 class QLabel;
 class QPushButton;
+class QWidget;
+
+// Presses Ctrl+Q in the window once it is the active one, where a user's quit lands; the key goes in even
+// when it never became active, so that a failing test still ends. Whether it became active.
+bool PressCtrlQ(QWidget* window);
 
 class ProgressWindowWatch : public QObject {
  public:

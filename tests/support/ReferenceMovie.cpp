@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/AtomSurgery.h"
 #include "support/MediaFixtures.h"
 
 namespace testsupport {
@@ -15,12 +16,6 @@ std::string BigEndian(std::uint64_t value, int bytes) {
   std::string out(bytes, '\0');
   for (int i = bytes - 1; i >= 0; --i, value >>= 8) out[i] = static_cast<char>(value & 0xff);
   return out;
-}
-
-std::uint64_t Number(const std::string& bytes, std::size_t at, int width) {
-  std::uint64_t value = 0;
-  for (int i = 0; i < width; ++i) value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
-  return value;
 }
 
 std::string Atom(const std::string& type, const std::string& body) {
@@ -44,7 +39,9 @@ std::string AliasEntry(const std::string& fileName, int levelsUp, int levelsDown
 }
 
 // The first entry's media time of an edit list: where the track's presentation starts in its media.
-std::uint64_t FirstMediaTime(const std::string& elst) { return elst.size() >= 20 ? Number(elst, 12, 4) : 0; }
+std::uint64_t FirstMediaTime(const std::string& elst) {
+  return elst.size() >= 20 ? ReadBigEndian(elst, 12, 4) : 0;
+}
 
 std::string EditList(const std::vector<Edit>& edits, std::uint64_t movieScale, std::uint64_t trackScale,
                      std::uint64_t offset) {
@@ -56,11 +53,13 @@ std::string EditList(const std::vector<Edit>& edits, std::uint64_t movieScale, s
 }
 
 // The timescale that a version 0 'mvhd' or 'mdhd' at AT states.
-std::uint64_t TimescaleAt(const std::string& moov, std::size_t at) { return Number(moov, at + 4 + 12, 4); }
+std::uint64_t TimescaleAt(const std::string& moov, std::size_t at) {
+  return ReadBigEndian(moov, at + 4 + 12, 4);
+}
 
 // The first sample description, once for each index.
 std::string Descriptions(const std::string& stsd, const std::vector<std::uint16_t>& indexes) {
-  const std::string first = stsd.substr(8, Number(stsd, 8, 4));
+  const std::string first = stsd.substr(8, ReadBigEndian(stsd, 8, 4));
   std::string body = stsd.substr(0, 4) + BigEndian(indexes.size(), 4);
   for (const std::uint16_t index : indexes)
     body += first.substr(0, 14) + BigEndian(index, 2) + first.substr(16);
@@ -79,7 +78,7 @@ class Rewriter {
     static const std::set<std::string> containers{"moov", "trak", "mdia", "minf", "dinf", "stbl"};
     std::string out;
     for (std::size_t at = 0; at + 8 <= bytes.size();) {
-      const std::uint64_t size = Number(bytes, at, 4);
+      const std::uint64_t size = ReadBigEndian(bytes, at, 4);
       if (size < 8 || at + size > bytes.size()) throw std::runtime_error("atom does not fit");
       const std::string type = bytes.substr(at + 4, 4), body = bytes.substr(at + 8, size - 8);
       if (type == "trak") ++track_;

@@ -37,22 +37,19 @@ WorkGate::WorkGate(At at, std::string fileName, std::function<void()> whenHeld)
   state_->fileName = std::move(fileName);
   state_->whenHeld = std::move(whenHeld);
   platform::MovieWorkHooks hooks;
+  const auto holdOnTheFile = [state = state_](std::stop_token stop, const std::string& name) {
+    if (name == state->fileName) state->Hold(stop);
+  };
   if (at == At::Opening)
-    hooks.opening = [state = state_](std::stop_token stop, const std::string& name) {
-      if (name == state->fileName) state->Hold(stop);
-    };
+    hooks.opening = holdOnTheFile;
   else if (at == At::Flattening)
     hooks.flattening = [state = state_](std::stop_token stop, const std::string& name, std::uint64_t done) {
       if (name == state->fileName && done > 0) state->Hold(stop);
     };
   else if (at == At::Flattened)
-    hooks.flattened = [state = state_](std::stop_token stop, const std::string& name) {
-      if (name == state->fileName) state->Hold(stop);
-    };
+    hooks.flattened = holdOnTheFile;
   else
-    hooks.fileWork = [state = state_](std::stop_token stop, const std::string& name) {
-      if (name == state->fileName) state->Hold(stop);
-    };
+    hooks.fileWork = holdOnTheFile;
   platform::SetMovieWorkHooks(std::move(hooks));
 }
 
